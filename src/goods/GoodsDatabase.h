@@ -1,0 +1,44 @@
+#pragma once
+#include "goods/GoodsRecord.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace qelvano {
+
+// The goods database "data.dll": the catalogue qyspbm, the staging table ls_qyspbm and
+// the official code table ssflbm. Opened on the first statement, never created or
+// altered by the program. Every failure throws a DatabaseError carrying SQLite's message.
+class GoodsDatabase {
+public:
+    explicit GoodsDatabase(QString path);
+    ~GoodsDatabase();
+    GoodsDatabase(const GoodsDatabase&) = delete;
+    GoodsDatabase& operator=(const GoodsDatabase&) = delete;
+
+    const QString& path() const { return path_; }
+
+    void ClearStaging();
+    void StageGoods(const GoodsRecord& record);
+    // Stages a whole file's goods in one transaction; goods staged before a failing one
+    // stay staged and the error is rethrown.
+    void StageAll(const std::vector<GoodsRecord>& records);
+    void MergeStaging(bool overwrite);
+    std::vector<GoodsRecord> ListCatalogue();
+    // `name` is already trimmed by the caller.
+    std::optional<GoodsRecord> FindGoodsByName(const QString& name);
+    // `code` is already trimmed by the caller.
+    std::optional<QString> FindClassificationName(const QString& code);
+
+private:
+    sqlite3* Connection();
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace qelvano

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace qelvano {
+
+// Buyer and issuing data as the user typed them; never trimmed or checked.
+struct InvoiceHeader {
+    QString BuyerName;
+    QString BuyerTaxNo;
+    QString BuyerAddressPhone;
+    QString BuyerBankAccount;
+    QString Reviewer;
+    QString Payee;
+    QString CodeVersion;
+    int LimitIndex = 2;
+};
+
+// Input limits of the header fields, in bytes of GBK text.
+struct HeaderLimits {
+    static constexpr int BuyerName = 100;
+    static constexpr int BuyerTaxNo = 25;
+    static constexpr int BuyerAddressPhone = 100;
+    static constexpr int BuyerBankAccount = 100;
+    static constexpr int Reviewer = 8;
+    static constexpr int Payee = 8;
+    static constexpr int CodeVersion = 20;
+};
+
+// The five fixed choices of the invoice limit, spaces exactly as stored.
+const QStringList& LimitChoiceTexts();
+// 1000, 10000, 100000, 1000000, 10000000 for indexes 0 to 4; 0 for any other index.
+long long LimitValue(int limitIndex);
+// The choice text for messages: trimmed; empty for an index outside 0 to 4.
+QString LimitChoiceName(int limitIndex);
+
+} // namespace qelvano

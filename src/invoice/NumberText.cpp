@@ -1,0 +1,197 @@
+#include "invoice/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace qelvano {
+namespace {
+
+// The value as at most 15 significant decimal digits (trailing zeros dropped) and the
+// power of ten of the first digit: value = 0.d1d2... * 10^(exponent + 1).
+struct Decimal15 {
+    bool negative = false;
+    std::string digits; // empty for zero
+    int exponent = 0;
+};
+
+Decimal15 ToDecimal15(double value)
+{
+    Decimal15 d;
+    if (value == 0)
+        return d;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    if (*p == 'e')
+        d.exponent = std::atoi(p + 1);
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+// The plain decimal form of a Decimal15 rounded half away from zero to `decimals`
+// fractional digits, with exactly that many decimals and at least one integer digit.
+std::string RoundedFixed(const Decimal15& d, int decimals)
+{
+    // Digits of the integer part and of the fraction, unrounded.
+    std::string intPart, fracPart;
+    if (d.digits.empty()) {
+        intPart = "0";
+    } else if (d.exponent >= 0) {
+        for (int i = 0; i <= d.exponent; ++i)
+            intPart.push_back(i < int(d.digits.size()) ? d.digits[i] : '0');
+        if (int(d.digits.size()) > d.exponent + 1)
+            fracPart = d.digits.substr(d.exponent + 1);
+    } else {
+        intPart = "0";
+        fracPart.assign(-d.exponent - 1, '0');
+        fracPart += d.digits;
+    }
+    bool roundUp = int(fracPart.size()) > decimals && fracPart[decimals] >= '5';
+    fracPart.resize(decimals, '0');
+    std::string all = intPart + fracPart;
+    if (roundUp) {
+        int i = int(all.size()) - 1;
+        while (i >= 0 && all[i] == '9')
+            all[i--] = '0';
+        if (i >= 0)
+            ++all[i];
+        else
+            all.insert(all.begin(), '1');
+    }
+    std::string out = all.substr(0, all.size() - decimals);
+    if (decimals > 0)
+        out += '.' + all.substr(all.size() - decimals);
+    bool zero = all.find_first_not_of('0') == std::string::npos;
+    if (d.negative && !zero)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+double ParseAscii(const std::string& text)
+{
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+} // namespace
+
+QString GeneralNumberText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    Decimal15 d = ToDecimal15(value);
+    if (d.digits.empty())
+        return QStringLiteral("0");
+    std::string out;
+    if (d.negative)
+        out.push_back('-');
+    const int n = int(d.digits.size());
+    if (d.exponent < 15 && d.exponent >= -4) {
+        if (d.exponent >= 0) {
+            for (int i = 0; i <= d.exponent; ++i)
+                out.push_back(i < n ? d.digits[i] : '0');
+            if (n > d.exponent + 1)
+                out += '.' + d.digits.substr(d.exponent + 1);
+        } else {
+            out += "0.";
+            out.append(-d.exponent - 1, '0');
+            out += d.digits;
+        }
+    } else {
+        out.push_back(d.digits[0]);
+        if (n > 1)
+            out += '.' + d.digits.substr(1);
+        out += 'E' + std::to_string(d.exponent);
+    }
+    return QString::fromLatin1(out);
+}
+
+std::optional<double> ParseDecimal(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    std::string s;
+    s.reserve(e - b);
+    qsizetype i = b;
+    auto at = [&](qsizetype k) { return k < e ? text[k].unicode() : char16_t(0); };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (at(i) == u'+' || at(i) == u'-')
+        s.push_back(char(text[i++].unicode()));
+    int mantissaDigits = 0;
+    bool point = false;
+    for (; i < e; ++i) {
+        char16_t c = text[i].unicode();
+        if (isDigit(c)) {
+            ++mantissaDigits;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        s.push_back(char(c));
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (at(i) == u'e' || at(i) == u'E') {
+        s.push_back('e');
+        ++i;
+        if (at(i) == u'+' || at(i) == u'-')
+            s.push_back(char(text[i++].unicode()));
+        int expDigits = 0;
+        for (; i < e && isDigit(text[i].unicode()); ++i, ++expDigits)
+            s.push_back(char(text[i].unicode()));
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != e)
+        return std::nullopt;
+    // from_chars takes no leading '+'.
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double RoundDecimals(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return value;
+    return ParseAscii(RoundedFixed(ToDecimal15(value), digits));
+}
+
+QString TwoDecimalText(double value)
+{
+    if (!std::isfinite(value))
+        return GeneralNumberText(value);
+    return QString::fromLatin1(RoundedFixed(ToDecimal15(value), 2));
+}
+
+QString TrimControl(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 32)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 32)
+        --e;
+    return text.mid(b, e - b).toString();
+}
+
+} // namespace qelvano

@@ -1,0 +1,142 @@
+#include "invoice/SalesList.h"
+
+#include "invoice/NumberText.h"
+#include "platform/UserError.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano {
+namespace {
+
+const FieldValue kNull;
+
+QString ConversionError(const char* from, const char* to)
+{
+    return QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+        .arg(QLatin1StringView(from), QLatin1StringView(to));
+}
+
+const char* VariantTypeName(const FieldValue& value)
+{
+    switch (value.index()) {
+    case 1: return "Integer";
+    case 2: return "Currency";
+    case 3: return "Double";
+    case 4: return "String";
+    default: return "Null";
+    }
+}
+
+QString ValueText(const FieldValue& value)
+{
+    switch (value.index()) {
+    case 1: return QString::number(std::get<std::int32_t>(value));
+    case 2: return std::get<Money>(value).ToText();
+    case 3: return GeneralNumberText(std::get<double>(value));
+    case 4: return std::get<QString>(value);
+    default: return {};
+    }
+}
+
+} // namespace
+
+void SalesList::SetLineCount(int n)
+{
+    Lines.resize(n < 0 ? 0 : std::size_t(n));
+}
+
+const FieldValue& SalesList::GetValue(int line, int column) const
+{
+    if (line < 0 || line >= LineCount() || column < 0 || column >= kColumnCount)
+        return kNull;
+    return Lines[std::size_t(line)].fields[std::size_t(column)];
+}
+
+QString SalesList::GetText(int line, int column) const
+{
+    return ValueText(GetValue(line, column));
+}
+
+bool SalesList::IsEmpty(int line, int column) const
+{
+    const FieldValue& v = GetValue(line, column);
+    return IsNull(v) || TrimControl(ValueText(v)).isEmpty();
+}
+
+void SalesList::SetValue(int line, int column, const FieldValue& value)
+{
+    if (line < 0 || line >= LineCount() || column < 0 || column >= kColumnCount)
+        throw UserError(QStringLiteral("List index out of bounds (%1)").arg(line));
+    FieldValue& field = Lines[std::size_t(line)].fields[std::size_t(column)];
+    if (IsNull(value)) {
+        field = value;
+        return;
+    }
+    switch (KindOfColumn(column)) {
+    case FieldKind::Text:
+        field = ValueText(value);
+        return;
+    case FieldKind::Integer:
+        if (auto i = std::get_if<std::int32_t>(&value)) {
+            field = *i;
+            return;
+        }
+        throw UserError(ConversionError(VariantTypeName(value), "Integer"));
+    case FieldKind::Money: {
+        std::optional<double> number;
+        if (auto d = std::get_if<double>(&value))
+            number = *d;
+        else if (auto i = std::get_if<std::int32_t>(&value))
+            number = *i;
+        else if (auto m = std::get_if<Money>(&value)) {
+            field = *m;
+            return;
+        } else if (auto t = std::get_if<QString>(&value))
+            number = ParseDecimal(*t);
+        std::optional<Money> money = number ? Money::FromDouble(*number) : std::nullopt;
+        if (!money) {
+            field = Money{};
+            throw UserError(ConversionError(VariantTypeName(value), "Currency"));
+        }
+        field = *money;
+        return;
+    }
+    case FieldKind::Number: {
+        std::optional<double> number;
+        if (auto d = std::get_if<double>(&value))
+            number = *d;
+        else if (auto i = std::get_if<std::int32_t>(&value))
+            number = *i;
+        else if (auto m = std::get_if<Money>(&value))
+            number = m->ToDouble();
+        else if (auto t = std::get_if<QString>(&value))
+            number = ParseDecimal(*t);
+        if (!number) {
+            field = 0.0;
+            throw UserError(ConversionError(VariantTypeName(value), "Double"));
+        }
+        field = *number;
+        return;
+    }
+    }
+}
+
+bool SalesList::ExceedsLimit() const
+{
+    return TotalWithoutTax && *TotalWithoutTax > double(LimitValue(Header.LimitIndex));
+}
+
+QString UnitPriceCaption(bool pricesIncludeTax)
+{
+    return pricesIncludeTax ? u"单价(含税)"_s : u"单价(不含税)"_s;
+}
+
+QString AmountCaption(bool pricesIncludeTax)
+{
+    return pricesIncludeTax ? u"金额(含税)"_s : u"金额(不含税)"_s;
+}
+
+} // namespace qelvano

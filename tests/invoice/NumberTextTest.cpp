@@ -1,0 +1,63 @@
+#include "invoice/NumberText.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvano;
+
+TEST(GeneralNumberText, FifteenDigitsPlainOrExponent)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {0, "0"}, {-0.0, "0"}, {1, "1"}, {0.13, "0.13"}, {-12.5, "-12.5"}, {100, "100"},
+        {1e15, "1E15"}, {999999999999999, "999999999999999"}, {1e14, "100000000000000"},
+        {0.0001, "0.0001"}, {0.00001, "1E-5"}, {-0.00001, "-1E-5"}, {1.5e-7, "1.5E-7"},
+        {2.675, "2.675"}, {0.1 + 0.2, "0.3"}, {1234567890123456789.0, "1.23456789012346E18"},
+        {123456.789, "123456.789"}, {1e300, "1E300"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GeneralNumberText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(RoundDecimals, HalfAwayFromZeroOnTheDecimalForm)
+{
+    struct Case { double value; double rounded; };
+    const Case cases[] = {
+        {2.675, 2.68}, {0.285, 0.29}, {-1.005, -1.01}, {0.004, 0}, {1.005, 1.01}, {-2.675, -2.68},
+        {12.345, 12.35}, {0.995, 1}, {99.995, 100}, {-0.004, 0}, {113, 113}, {1e20, 1e20},
+        {100.0 / 1.17 * 0.17, 14.53}, {113.0 / 1.13 * 0.13, 13},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundDecimals(c.value, 2), c.rounded) << c.value;
+}
+
+TEST(TwoDecimalText, ZeroPointZeroZeroPattern)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {0, "0.00"}, {113, "113.00"}, {0.456, "0.46"}, {-0.456, "-0.46"}, {12.345, "12.35"},
+        {-0.001, "0.00"}, {100000.01, "100000.01"}, {1234567.899, "1234567.90"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TwoDecimalText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(ParseDecimal, AcceptsOnlyTheDecimalGrammar)
+{
+    struct Case { const char16_t* text; std::optional<double> value; };
+    const Case cases[] = {
+        {u"12.5", 12.5}, {u"  -3 ", -3}, {u"+.5", 0.5}, {u"5.", 5}, {u"1e3", 1000}, {u"1.5E-2", 0.015},
+        {u"", std::nullopt}, {u"   ", std::nullopt}, {u"12,5", std::nullopt}, {u"13%", std::nullopt},
+        {u"¥5", std::nullopt}, {u"１２", std::nullopt}, {u"1e", std::nullopt}, {u"1.2.3", std::nullopt},
+        {u"abc", std::nullopt}, {u".", std::nullopt}, {u"1e999", std::nullopt}, {u"\t1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseDecimal(QString::fromUtf16(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(TrimControl, RemovesCodesUpTo32ButNotIdeographicSpace)
+{
+    EXPECT_EQ(TrimControl(u"\t a b \r\n"), QStringLiteral("a b"));
+    EXPECT_EQ(TrimControl(u"\u3000x\u3000"), QString::fromUtf16(u"\u3000x\u3000"));
+    EXPECT_EQ(TrimControl(u" \x01 "), QString());
+}
