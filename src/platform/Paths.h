@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+namespace qelvano {
+
+// The executable's folder with its trailing separator.
+QString ExeFolder();
+// The executable's path with its extension replaced by ".ini".
+QString SettingsFilePath();
+// "data.dll" in ExeFolder.
+QString GoodsDatabasePath();
+// The user's Desktop folder with a trailing separator, or empty when there is none.
+QString DesktopFolder();
+// Everything up to and including the last path separator; empty when there is none.
+QString FolderPart(const QString& path);
+// The folder part of a remembered path when that folder exists, otherwise DesktopFolder().
+// This is how ReadFolder and WriteFolder are found at start-up.
+QString StartFolderFor(const QString& rememberedPath);
+
+} // namespace qelvano
