@@ -218,7 +218,8 @@ TEST_F(ImportTest, CellsAreStoredByKindAndColumn)
         {"header-lower.xlsx", 2, LineNo, std::int32_t(3)},
         {"header-lower.xlsx", 2, GoodsName, u"甲"_s},
         {"header-lower.xlsx", 3, LineNo, std::int32_t(4)},
-        {"header-lower.xlsx", 3, TaxClassName, u"桌"_s},
+        {"header-lower.xlsx", 2, TaxClassName, u"桌"_s},
+        {"header-lower.xlsx", 3, TaxClassName, null},
         {"four-columns.xlsx", 0, Quantity, u"3"_s},
         {"four-columns.xlsx", 0, Amount, null},
     };
