@@ -27,6 +27,15 @@ constexpr int kLastColumn = 12;  // sheet column M
 // column for the classification name, which comes from the goods database.
 int FieldOfSheetColumn(int column) { return column < 8 ? column + 1 : column + 2; }
 
+// The text trimmed as TrimControl does, sharing the cell's string when there is nothing
+// to trim (the usual case) instead of copying it.
+QString Trimmed(const QString& text)
+{
+    if (text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32))
+        return text;
+    return TrimControl(text);
+}
+
 // Holds the grid's repaint from the moment the list is emptied until the import ends,
 // however it ends.
 class LinesUpdate {
@@ -86,12 +95,12 @@ public:
         switch (cell.kind) {
         case sheet::CellKind::Text:
             if (moneyOrRate) {
-                const std::optional<double> number = ParseDecimal(TrimControl(cell.text));
+                const std::optional<double> number = ParseDecimal(Trimmed(cell.text));
                 if (!number)
                     return Fail(column, false);
                 StoreNumber(column, *number, false);
             } else {
-                StoreText(column, TrimControl(cell.text));
+                StoreText(column, Trimmed(cell.text));
             }
             return;
         case sheet::CellKind::Number:
@@ -103,7 +112,7 @@ public:
             return;
         case sheet::CellKind::FormulaText:
             // Stored through the field's conversion; sets neither the amount nor the rate.
-            StoreText(column, TrimControl(cell.text));
+            StoreText(column, Trimmed(cell.text));
             return;
         default:
             return; // empty, boolean and error cells leave the field null
@@ -214,6 +223,7 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
     // than to the last used row at once: a sheet formatted far below its data would
     // otherwise allocate lines for every formatted row before the first of them ends it.
     list.SetLineCount(range.firstRow);
+    list.Lines.reserve(std::size_t(std::min(range.lastRow, 1 << 17)));
     for (int n = range.firstRow + 1; n <= range.lastRow; ++n) {
         const int line = n - 1;
         list.SetLineCount(n);
@@ -223,7 +233,7 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
             row.Read(c, sheet.cell(c, n));
 
         if (!IsNull(list.GetValue(line, TaxClassCode)))
-            if (std::optional<QString> name = names.Find(TrimControl(list.GetText(line, TaxClassCode))))
+            if (std::optional<QString> name = names.Find(Trimmed(list.GetText(line, TaxClassCode))))
                 list.SetValue(line, TaxClassName, *name);
 
         if (list.IsEmpty(line, GoodsName)) {
