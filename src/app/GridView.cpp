@@ -102,7 +102,7 @@ void GridView::fitColumnWidths()
                                })->first;
             }
         }
-        int width = horizontalHeader()->sectionSizeFromContents(c).width();
+        int width = horizontalHeader()->sectionSizeHint(c);
         for (const auto& w : widest)
             width = std::max(width, metrics.horizontalAdvance(w.second) + CellMargin(this));
         setColumnWidth(c, width);

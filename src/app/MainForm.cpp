@@ -78,7 +78,7 @@ QString TotalText(const std::optional<double>& total)
 
 AppEnvironment AppEnvironment::ForThisProgram()
 {
-    return {QCoreApplication::applicationFilePath(), ExeFolder(), SettingsFilePath(), GoodsDatabasePath()};
+    return {ExecutableFilePath(), ExeFolder(), SettingsFilePath(), GoodsDatabasePath()};
 }
 
 QString MainWindowTitle(const QString& versionText)
