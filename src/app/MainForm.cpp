@@ -69,6 +69,14 @@ QGroupBox* MakeGroup(const QString& caption, QWidget* parent)
     return group;
 }
 
+void SetTextBeyondLimit(QLineEdit* field, const QString& text)
+{
+    const QValidator* limit = field->validator();
+    field->setValidator(nullptr);
+    field->setText(text);
+    field->setValidator(limit);
+}
+
 QString TotalText(const std::optional<double>& total)
 {
     return total ? TwoDecimalText(*total) : QString();
@@ -304,9 +312,10 @@ void TmainForm::FormCreate()
     list_.Header.LimitIndex = loaded.LimitIndex;
     Combo_KPXE->setCurrentIndex(loaded.LimitIndex >= 0 && loaded.LimitIndex < Combo_KPXE->count() ? loaded.LimitIndex
                                                                                                   : -1);
-    Edit_FHR->setText(loaded.Reviewer);
-    Edit_SKR->setText(loaded.Payee);
-    Edit_SPBMBBH->setText(loaded.CodeVersion);
+    // Shown whole, even when a hand-edited settings file holds more than the field takes.
+    SetTextBeyondLimit(Edit_FHR, loaded.Reviewer);
+    SetTextBeyondLimit(Edit_SKR, loaded.Payee);
+    SetTextBeyondLimit(Edit_SPBMBBH, loaded.CodeVersion);
 
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));

@@ -40,7 +40,7 @@ struct AppEnvironment {
 // shown; destroying it after it was closed writes the settings back (FormDestroy). Every
 // command runs to its end on the user-interface thread and talks to the user only through
 // the UserInteraction it was given.
-class TmainForm : public QWidget, private SalesListView {
+class TmainForm : public QWidget, public SalesListView {
     Q_OBJECT
 public:
     TmainForm(UserInteraction& ui, Shell& shell, AppEnvironment environment = AppEnvironment::ForThisProgram(),
@@ -96,6 +96,15 @@ public:
     static constexpr int kSalesLevel = 0;
     static constexpr int kCatalogueLevel = 1;
 
+    // SalesListView: what the commands tell the window while they run.
+    void SourcePathChanged() override;
+    void OutputPathChanged() override;
+    void CaptionsChanged() override;
+    void TotalsChanged() override;
+    void BeginLinesUpdate() override;
+    void EndLinesUpdate() override;
+    void ShowSalesLevel() override;
+
 private:
     void BuildLayout();
     void BuildCommandBar();
@@ -108,15 +117,6 @@ private:
     // grid is released should the command have ended while holding its repaint.
     void RunCommand(const std::function<void()>& command);
     void ListCatalogue();
-
-    // SalesListView: what the commands tell the window while they run.
-    void SourcePathChanged() override;
-    void OutputPathChanged() override;
-    void CaptionsChanged() override;
-    void TotalsChanged() override;
-    void BeginLinesUpdate() override;
-    void EndLinesUpdate() override;
-    void ShowSalesLevel() override;
 
     UserInteraction& ui_;
     Shell& shell_;
