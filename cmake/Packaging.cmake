@@ -29,7 +29,7 @@ set(CPACK_PACKAGE_VENDOR Qelvano)
 set(CPACK_PACKAGE_CONTACT "Qelvano <support@qelvano.com>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sales-list workbook to Golden Tax invoice file converter")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Qelvano imports a sales list typed into its Excel template, shows the lines and totals and "
   "writes the GBK XML invoice file that the Golden Tax disk edition invoicing software imports. "
   "It keeps a local goods catalogue and fills in missing tax classification codes by goods name.")
