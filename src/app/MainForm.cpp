@@ -86,7 +86,7 @@ QString TotalText(const std::optional<double>& total)
 
 AppEnvironment AppEnvironment::ForThisProgram()
 {
-    return {ExecutableFilePath(), ExeFolder(), SettingsFilePath(), GoodsDatabasePath()};
+    return {ExecutableFilePath(), ExeFolder(), SettingsFilePath(), GoodsDatabasePath(), {}};
 }
 
 QString MainWindowTitle(const QString& versionText)
@@ -321,6 +321,14 @@ void TmainForm::FormCreate()
     setWindowTitle(MainWindowTitle(version));
     statusPanel1->setText(u"感谢支持！如有任何改进软件的需求或建议请联系我们。"_s);
     statusPanel2->setText(u"联系我们：support@qelvano.cn"_s);
+
+    // The check runs by itself; nothing it does, or fails to do, stops the start.
+    if (environment_.startUpdateCheck) {
+        try {
+            environment_.startUpdateCheck(this, ui_, version);
+        } catch (...) {
+        }
+    }
 
     templateFolder_.clear();
 }

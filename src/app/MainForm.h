@@ -32,6 +32,8 @@ struct AppEnvironment {
     QString exeFolder;      // with its trailing separator: templates and help
     QString settingsFile;
     QString databasePath;
+    // Starts the one update check of a run; none when empty (tests).
+    std::function<void(QWidget* window, UserInteraction& ui, const QString& currentVersion)> startUpdateCheck;
 
     static AppEnvironment ForThisProgram();
 };

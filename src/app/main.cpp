@@ -1,6 +1,7 @@
 #include "app/AppStyle.h"
 #include "app/MainForm.h"
 #include "app/QtUserInteraction.h"
+#include "app/update/StartUpdateCheck.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
@@ -16,7 +17,9 @@ int main(int argc, char* argv[])
     qelvano::SystemShell shell;
     int result = 0;
     {
-        qelvano::TmainForm window(ui, shell);
+        qelvano::AppEnvironment environment = qelvano::AppEnvironment::ForThisProgram();
+        environment.startUpdateCheck = qelvano::StartUpdateCheck;
+        qelvano::TmainForm window(ui, shell, environment);
         ui.setOwner(&window);
         window.show();
         result = app.exec();
