@@ -1,4 +1,5 @@
-#include "platform/BuildVersion.h"
+#include "platform/FileVersion.h"
+#include "platform/Paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +7,9 @@
 int main(int argc, char* argv[])
 {
     if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
-        std::printf("qelvano-cli %s\n", QELVANO_VERSION_TEXT);
+        // The version recorded in this executable's own file, as the window title shows it.
+        const QString version = qelvano::FileVersionText(qelvano::ExecutableFilePath());
+        std::printf("qelvano-cli %s\n", version.toUtf8().constData());
         return 0;
     }
     std::fprintf(stderr, "用法 / Usage: qelvano-cli --version\n");

@@ -35,10 +35,20 @@ public:
     std::optional<QString> FindClassificationName(const QString& code);
 
 private:
+    struct Statements;
+
     sqlite3* Connection();
+    Statements& Cached();
+    void Stage(const GoodsRecord& record);
+    void Execute(const char* sql);
+    // Ends the open transaction; when that fails, rolls it back and throws the failure.
+    void Commit();
+    // Undoes the open transaction, if one is still open, while an earlier error goes on.
+    void RollbackQuietly() noexcept;
 
     QString path_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> statements_;
 };
 
 } // namespace qelvano

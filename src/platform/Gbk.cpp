@@ -2,25 +2,87 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 namespace qelvano {
+namespace {
 
-QByteArray EncodeGbk(QStringView text)
+bool IsLeadByte(unsigned char b)
 {
-    // Encode one character at a time only where the codec fails, so the common path is
-    // one pass. ICU substitutes unmappable characters with 0x1A; we want "?".
+    return b >= 0x81 && b <= 0xFE;
+}
+
+bool IsTrailByte(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
+// Whether the last byte is the lead byte of a two-byte character whose second byte is missing.
+bool EndsInCutOffCharacter(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (!IsLeadByte(b)) {
+            ++i;
+        } else if (i + 1 == bytes.size()) {
+            return true;
+        } else {
+            i += IsTrailByte(static_cast<unsigned char>(bytes[i + 1])) ? 2 : 1;
+        }
+    }
+    return false;
+}
+
+// One code point of text at i: a surrogate pair counts as one, a lone surrogate as one.
+qsizetype CodePointLength(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// The codec puts one substitute byte for each code point it cannot map: "?" here, but
+// ICU's own substitute for GBK is 0x1A. Walk the text and the bytes side by side and make
+// every substitute "?". Nothing when the two do not line up as expected.
+std::optional<QByteArray> WithQuestionMarks(QStringView text, const QByteArray& encoded)
+{
+    QByteArray out = encoded;
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < text.size(); i += CodePointLength(text, i)) {
+        if (pos >= out.size())
+            return std::nullopt;
+        const char16_t c = text[i].unicode();
+        const unsigned char b = static_cast<unsigned char>(out[pos]);
+        if (c < 0x80) {
+            if (b != c)
+                return std::nullopt;
+            pos += 1;
+        } else if (IsLeadByte(b)) {
+            pos += 2;
+        } else {
+            if (b == 0x1A)
+                out[pos] = '?';
+            pos += 1;
+        }
+    }
+    if (pos != out.size())
+        return std::nullopt;
+    return out;
+}
+
+// One character at a time: only for text the bulk conversion could not account for.
+QByteArray EncodeEachCharacter(QStringView text)
+{
     QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
     QByteArray out;
     out.reserve(text.size() * 2);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        QStringView ch = text.mid(i, len);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = CodePointLength(text, i);
+        const QStringView ch = text.mid(i, len);
         if (ch.size() == 1 && ch[0].unicode() < 0x80) {
             out.append(char(ch[0].unicode()));
         } else {
-            QByteArray bytes = encoder.encode(ch);
-            if (encoder.hasError() || bytes.isEmpty() || (bytes.size() == 1 && bytes[0] == '\x1a')) {
+            const QByteArray bytes = encoder.encode(ch);
+            if (encoder.hasError() || bytes.isEmpty() || bytes == "\x1a") {
                 encoder.resetState();
                 out.append('?');
             } else {
@@ -32,10 +94,30 @@ QByteArray EncodeGbk(QStringView text)
     return out;
 }
 
+} // namespace
+
+QByteArray EncodeGbk(QStringView text)
+{
+    // Whole invoice files go through here: one bulk conversion, then a linear check that
+    // every character the codec could not map became "?".
+    QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
+    const QByteArray bulk = encoder.encode(text);
+    if (!encoder.hasError() && !bulk.contains('\x1a'))
+        return bulk;
+    if (std::optional<QByteArray> fixed = WithQuestionMarks(text, bulk))
+        return *fixed;
+    return EncodeEachCharacter(text);
+}
+
 QString DecodeGbk(QByteArrayView bytes)
 {
     QStringDecoder decoder("GBK", QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    // The codec drops a lead byte cut off at the very end without a trace; a file cut in
+    // the middle of a character must still show that something was there.
+    if (decoder.hasError() && EndsInCutOffCharacter(bytes))
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
 }
 
 qsizetype GbkLength(QStringView text)

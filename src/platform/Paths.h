@@ -3,6 +3,8 @@
 
 namespace qelvano {
 
+// The running executable's full path.
+QString ExecutableFilePath();
 // The executable's folder with its trailing separator.
 QString ExeFolder();
 // The executable's path with its extension replaced by ".ini".

@@ -1,0 +1,41 @@
+#include "platform/Settings.h"
+
+#include "invoice/NumberText.h"
+#include "platform/Paths.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano {
+namespace {
+
+const QString kFiles = u"Files"_s;
+const QString kSetup = u"FPSetup"_s;
+
+} // namespace
+
+StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header)
+{
+    StartFolders folders;
+    folders.ReadFolder = StartFolderFor(settings.ReadString(kFiles, u"Read"_s, QString()));
+    folders.WriteFolder = StartFolderFor(settings.ReadString(kFiles, u"Write"_s, QString()));
+    header.LimitIndex = settings.ReadInteger(kSetup, u"KPXE"_s, 2);
+    header.Reviewer = settings.ReadString(kSetup, u"FHR"_s, QString());
+    header.Payee = settings.ReadString(kSetup, u"SHR"_s, QString());
+    header.CodeVersion = settings.ReadString(kSetup, u"SPBMBBH"_s, u"28.0"_s);
+    return folders;
+}
+
+void SaveSettings(IniFile& settings, const SalesList& list)
+{
+    // A run without an import or an invoice file keeps the paths of an earlier run.
+    if (!TrimControl(list.SourcePath).isEmpty())
+        settings.WriteString(kFiles, u"Read"_s, list.SourcePath);
+    if (!TrimControl(list.OutputPath).isEmpty())
+        settings.WriteString(kFiles, u"Write"_s, list.OutputPath);
+    settings.WriteInteger(kSetup, u"KPXE"_s, list.Header.LimitIndex);
+    settings.WriteString(kSetup, u"FHR"_s, list.Header.Reviewer);
+    settings.WriteString(kSetup, u"SHR"_s, list.Header.Payee);
+    settings.WriteString(kSetup, u"SPBMBBH"_s, list.Header.CodeVersion);
+}
+
+} // namespace qelvano

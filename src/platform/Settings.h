@@ -1,0 +1,30 @@
+#pragma once
+#include "invoice/InvoiceHeader.h"
+#include "invoice/SalesList.h"
+#include "platform/IniFile.h"
+
+#include <QString>
+
+namespace qelvano {
+
+// The folders the workbook open dialog and the invoice-file save dialog start in; found
+// once at start-up from the remembered paths and fixed for the run. Each is a folder
+// ending in a separator, the Desktop folder, or empty.
+struct StartFolders {
+    QString ReadFolder;
+    QString WriteFolder;
+};
+
+// Reads the settings at start-up: "FPSetup" gives the header's LimitIndex ("KPXE",
+// default 2), Reviewer ("FHR"), Payee ("SHR") and CodeVersion ("SPBMBBH", default "28.0");
+// "Files" gives the remembered workbook ("Read") and invoice file ("Write"), whose folders
+// become the start folders. A missing or unreadable file gives every default.
+StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header);
+
+// Writes the settings at exit: "Read" and "Write" only when SourcePath / OutputPath are
+// not blank (the untrimmed text is written), the four "FPSetup" keys always, also when
+// empty. The first key that cannot be written throws UserError "Unable to write to <file>";
+// the keys after it are not written.
+void SaveSettings(IniFile& settings, const SalesList& list);
+
+} // namespace qelvano

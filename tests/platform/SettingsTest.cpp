@@ -1,0 +1,99 @@
+#include "platform/Gbk.h"
+#include "platform/IniFile.h"
+#include "platform/Settings.h"
+#include "platform/UserError.h"
+#include "support/QtPrinters.h"
+#include "support/TempHome.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qelvano;
+using namespace qelvano::testing;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    TempHome home;
+    QString desktop = home.makeFolder(QStringLiteral("Desktop"));
+    QString path = home.path() + QStringLiteral("/qelvano.ini");
+    IniFile ini{path};
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FirstRunTakesEveryDefault)
+{
+    InvoiceHeader header;
+    header.LimitIndex = 0;
+    header.CodeVersion = QStringLiteral("27.0");
+    const StartFolders folders = LoadSettings(ini, header);
+    EXPECT_EQ(header.LimitIndex, 2);
+    EXPECT_EQ(header.Reviewer, QString());
+    EXPECT_EQ(header.Payee, QString());
+    EXPECT_EQ(header.CodeVersion, QStringLiteral("28.0"));
+    EXPECT_EQ(folders.ReadFolder, desktop);
+    EXPECT_EQ(folders.WriteFolder, desktop);
+}
+
+TEST_F(SettingsTest, StoredValuesAreReadIntoTheHeaderAndTheStartFolders)
+{
+    const QString workbooks = home.makeFolder(QStringLiteral("清单"));
+    WriteFile(path, EncodeGbk(QStringLiteral("[Files]\r\nRead=%1销货清单.xlsx\r\nWrite=%2gone/a.xml\r\n"
+                                             "[FPSetup]\r\nKPXE=0x1\r\nFHR=李四\r\nSHR=王五\r\nSPBMBBH=33.0\r\n")
+                                  .arg(workbooks, home.path() + u'/')));
+    InvoiceHeader header;
+    const StartFolders folders = LoadSettings(ini, header);
+    EXPECT_EQ(folders.ReadFolder, workbooks);
+    EXPECT_EQ(folders.WriteFolder, desktop); // the remembered folder was deleted
+    EXPECT_EQ(header.LimitIndex, 1);
+    EXPECT_EQ(header.Reviewer, QString::fromUtf16(u"李四"));
+    EXPECT_EQ(header.Payee, QString::fromUtf16(u"王五"));
+    EXPECT_EQ(header.CodeVersion, QStringLiteral("33.0"));
+    EXPECT_EQ(header.BuyerName, QString());
+
+    WriteFile(path, "[FPSetup]\nKPXE=four\n");
+    LoadSettings(ini, header);
+    EXPECT_EQ(header.LimitIndex, 2);
+}
+
+TEST_F(SettingsTest, SavingWritesTheSixKeysUnderTheirConditions)
+{
+    WriteFile(path, "[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n");
+    SalesList list;
+    list.SourcePath = QStringLiteral(" \t"); // blank: the earlier path stays
+    list.Header.BuyerName = QStringLiteral("购方");
+    list.Header.LimitIndex = 4;
+    list.Header.Reviewer = QString();
+    list.Header.Payee = QStringLiteral("王五");
+    list.Header.CodeVersion = QString();
+    SaveSettings(ini, list);
+    EXPECT_EQ(ReadFile(path), EncodeGbk(QStringLiteral("[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n\n"
+                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\n")));
+
+    // Empty texts come back empty, not as their defaults.
+    InvoiceHeader header;
+    LoadSettings(ini, header);
+    EXPECT_EQ(header.Reviewer, QString());
+    EXPECT_EQ(header.CodeVersion, QString());
+    EXPECT_EQ(header.LimitIndex, 4);
+
+    list.SourcePath = QStringLiteral(" /new/清单.xlsx");
+    list.OutputPath = QStringLiteral("/new/发票.xml");
+    SaveSettings(ini, list);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Files"), QStringLiteral("Write"), QString()), QStringLiteral("/new/发票.xml"));
+    EXPECT_TRUE(ReadFile(path).contains(EncodeGbk(QStringLiteral("Read= /new/清单.xlsx\n")))) << "written untrimmed";
+}
+
+TEST_F(SettingsTest, UnwritableSettingsFileIsAnErrorNamingIt)
+{
+    IniFile unwritable(home.path() + QStringLiteral("/no such folder/qelvano.ini"));
+    SalesList list;
+    try {
+        SaveSettings(unwritable, list);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + unwritable.FileName());
+    }
+}
