@@ -117,6 +117,9 @@ TmainForm::~TmainForm()
 
 void TmainForm::BuildLayout()
 {
+    // A fixed single border: no maximising, no dragging to another size.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     BuildCommandBar();
 
