@@ -8,6 +8,7 @@
 #include "app/SalesLinesModel.h"
 #include "goods/CatalogueListing.h"
 #include "goods/CodeAssignment.h"
+#include "invoice/ImportSalesList.h"
 #include "invoice/NumberText.h"
 #include "output/GenerateInvoiceFile.h"
 #include "platform/FileVersion.h"
@@ -371,10 +372,15 @@ void TmainForm::RunCommand(const std::function<void()>& command)
     }
     while (salesModel_->holding())
         EndLinesUpdate();
+    linesReplaced_ = false;
 }
 
 void TmainForm::Btn_importClick()
 {
+    RunCommand([this] {
+        linesReplaced_ = true;
+        ImportSalesList(list_, folders_.ReadFolder, database_, ui_, *this);
+    });
 }
 
 void TmainForm::Btn_OutputClick()
