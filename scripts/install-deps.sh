@@ -14,7 +14,7 @@ packages=(
 dev_packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev
-  python3 python3-openpyxl python3-xlsxwriter python3-xlwt python3-xlrd
+  python3 python3-openpyxl python3-xlsxwriter python3-xlwt python3-xlrd python3-numpy
   gnumeric libreoffice-calc-nogui
   xvfb x11-apps imagemagick sqlite3 valgrind
 )

@@ -4,28 +4,29 @@
 -- shipped file and the databases of the tests and benchmarks.
 --
 -- Every goods column is text: values stay exactly the text the goods file held, and an
--- absent field is NULL.
+-- absent field is NULL. The statements may run against an existing file: they add what
+-- is missing and leave everything else as it is.
 
-CREATE TABLE qyspbm (
+CREATE TABLE IF NOT EXISTS qyspbm (
   BM TEXT, MC TEXT, JM TEXT, SPSM TEXT, SL TEXT, GGXH TEXT, JLDW TEXT, DJ TEXT,
   HSJBZ TEXT, YCBZ TEXT, ZWHZYQT TEXT, SSFLBM TEXT, SFXSYHZC TEXT, SSFLBMMC TEXT,
   SYZCLX TEXT, LSLBS TEXT, BMBBH TEXT
 );
 
-CREATE TABLE ls_qyspbm (
+CREATE TABLE IF NOT EXISTS ls_qyspbm (
   BM TEXT, MC TEXT, JM TEXT, SPSM TEXT, SL TEXT, GGXH TEXT, JLDW TEXT, DJ TEXT,
   HSJBZ TEXT, YCBZ TEXT, ZWHZYQT TEXT, SSFLBM TEXT, SFXSYHZC TEXT, SSFLBMMC TEXT,
   SYZCLX TEXT, LSLBS TEXT, BMBBH TEXT
 );
 
-CREATE TABLE ssflbm (
+CREATE TABLE IF NOT EXISTS ssflbm (
   SPBM TEXT, SPMC TEXT
 );
 
 -- Goods are matched by trimmed name: the lookup by name and both steps of the merge
 -- compare trim(MC), so each side of the merge has an index on that expression.
-CREATE INDEX qyspbm_trim_mc ON qyspbm (trim(MC));
-CREATE INDEX ls_qyspbm_trim_mc ON ls_qyspbm (trim(MC));
+CREATE INDEX IF NOT EXISTS qyspbm_trim_mc ON qyspbm (trim(MC));
+CREATE INDEX IF NOT EXISTS ls_qyspbm_trim_mc ON ls_qyspbm (trim(MC));
 
 -- The name of a tax classification code is looked up for every imported sales-list line.
-CREATE INDEX ssflbm_spbm ON ssflbm (SPBM);
+CREATE INDEX IF NOT EXISTS ssflbm_spbm ON ssflbm (SPBM);

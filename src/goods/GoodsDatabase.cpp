@@ -211,16 +211,23 @@ void GoodsDatabase::StageGoods(const GoodsRecord& record)
     Stage(record);
 }
 
-void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records)
+void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records, std::size_t* staged)
 {
+    std::size_t done = 0;
+    if (staged)
+        *staged = 0;
     if (records.empty())
         return;
     // One transaction, so a file of many goods costs one disk sync instead of one each.
     Execute("begin immediate");
     try {
-        for (const GoodsRecord& record : records)
+        for (const GoodsRecord& record : records) {
             Stage(record);
+            ++done;
+        }
     } catch (...) {
+        if (staged)
+            *staged = done;
         // The goods staged before the failing one stay staged, as when each insert
         // commits by itself.
         if (sqlite3_get_autocommit(db_) == 0) {
@@ -228,11 +235,21 @@ void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records)
                 Commit();
             } catch (const DatabaseError&) {
                 // Commit rolled back; the error of the failing goods is the one to show.
+                if (staged)
+                    *staged = 0;
             }
         }
         throw;
     }
-    Commit();
+    if (staged)
+        *staged = done;
+    try {
+        Commit();
+    } catch (...) {
+        if (staged)
+            *staged = 0; // rolled back
+        throw;
+    }
 }
 
 void GoodsDatabase::MergeStaging(bool overwrite)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #ifdef Q_OS_WIN
+#include <string>
 #include <vector>
 #include <windows.h>
 #endif

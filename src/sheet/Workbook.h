@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -46,16 +47,28 @@ public:
 
 // A loaded workbook. The format is told by the file name's extension in any letter
 // case: ".xls" and ".xlm" are Excel 97-2003 (BIFF8), every other name Excel 2007+.
+// A file whose content is plainly the other format (a renamed file) is read as what it
+// is; the extension only decides which format a damaged file is reported as.
 class Workbook {
 public:
     virtual ~Workbook() = default;
-    // Worksheets in workbook order; chart sheets and macro sheets are left out.
+    // Worksheets in workbook order; chart sheets and macro sheets are left out. A loaded
+    // workbook has at least one. The first worksheet is read by Load; the others are read
+    // on first use, so a damaged sheet that nobody asks for does not stop the load, and
+    // worksheet(i) for i > 0 may throw qelvano::UserError.
     virtual int worksheetCount() const = 0;
     virtual const Worksheet& worksheet(int index) const = 0;
 
     // Opens the file read-only and shared. Throws qelvano::UserError with a message a
     // user understands when the file is missing, locked, encrypted or not a workbook.
     static std::unique_ptr<Workbook> Load(const QString& path);
+
+    // The same from the file's bytes; isBinaryFormat is what the extension would say
+    // (see IsBinaryFormatName). The workbook keeps a reference to the bytes.
+    static std::unique_ptr<Workbook> LoadFromBytes(const QByteArray& data, bool isBinaryFormat);
+
+    // True for names ending in ".xls" or ".xlm", in any letter case.
+    static bool IsBinaryFormatName(const QString& path);
 };
 
 } // namespace qelvano::sheet

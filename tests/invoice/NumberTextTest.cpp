@@ -14,6 +14,9 @@ TEST(GeneralNumberText, FifteenDigitsPlainOrExponent)
         {0.0001, "0.0001"}, {0.00001, "1E-5"}, {-0.00001, "-1E-5"}, {1.5e-7, "1.5E-7"},
         {2.675, "2.675"}, {0.1 + 0.2, "0.3"}, {1234567890123456789.0, "1.23456789012346E18"},
         {123456.789, "123456.789"}, {1e300, "1E300"},
+        // Rounding to 15 digits can carry into the next power of ten, which decides the form.
+        {999999999999999.9, "1E15"}, {0.000099999999999999999, "0.0001"}, {-0.00009999, "-9.999E-5"},
+        {0.1234567890123456, "0.123456789012346"}, {5e-324, "4.94065645841247E-324"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GeneralNumberText(c.value), QString::fromLatin1(c.text)) << c.value;

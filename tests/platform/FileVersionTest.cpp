@@ -62,9 +62,10 @@ TEST(FileVersionText, FilesWithoutVersionGiveEmptyText)
     WriteFile(dir.filePath(QStringLiteral("notes.txt")), "no version here\n");
     WriteFile(dir.filePath(QStringLiteral("empty")), QByteArray());
     WriteFile(dir.filePath(QStringLiteral("elf-header-only")), QByteArray("\x7F" "ELF\x02\x01\x01", 7) + QByteArray(9, '\0'));
-    // A Windows program's resource somewhere in a file that is not ours: found by its record.
+    // A Windows program's resource somewhere in a file that is not ours: found by its record,
+    // also where the record straddles two blocks of the reader.
     WriteFile(dir.filePath(QStringLiteral("resource.bin")),
-              QByteArray(1 << 20, 'x') + QByteArray("V\0S\0_\0") + FixedFileInfo(0x00020005, 0x00000011) + "tail");
+              QByteArray((1 << 20) - 26, 'x') + QByteArray("V\0S\0_\0", 6) + FixedFileInfo(0x00020005, 0x00000011) + "tail");
     struct Case { QString path; QString version; };
     const Case cases[] = {
         {Bin("platform_test"), QString()}, // an executable built without the record

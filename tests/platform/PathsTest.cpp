@@ -40,7 +40,6 @@ TEST(Paths, DesktopFolderIsTheOneTheDesktopEnvironmentNames)
     {
         TempHome home; // no user-dirs.dirs: ~/Desktop when it exists
         EXPECT_EQ(DesktopFolder(), QString());
-        EXPECT_EQ(DesktopFolder(), QString());
         const QString desktop = home.makeFolder(QStringLiteral("Desktop"));
         EXPECT_EQ(DesktopFolder(), desktop);
     }

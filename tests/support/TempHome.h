@@ -15,7 +15,7 @@ public:
     TempHome& operator=(const TempHome&) = delete;
 
     QString path() const { return dir_.path(); }
-    // Makes ~/Desktop (or the given folder under home) and returns it with a trailing "/".
+    // Makes a folder under the home folder and returns its path with a trailing "/".
     QString makeFolder(const QString& name) const;
     // Writes ~/.config/user-dirs.dirs with the given XDG_DESKTOP_DIR line value.
     void setXdgDesktopDir(const QString& value) const;

@@ -1,0 +1,153 @@
+#include "output/InvoiceDocument.h"
+
+#include "invoice/NumberText.h"
+#include "invoice/SalesList.h"
+#include "output/ExtendedNumber.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano {
+namespace {
+
+// Thrown inside the build and turned into its result; never leaves this file.
+struct BuildStop {
+    InvoiceBuildFailure failure;
+};
+
+[[noreturn]] void BadValue(const QString& message)
+{
+    throw BuildStop{{InvoiceBuildFailure::Kind::BadValue, message}};
+}
+
+// A field read as a number: a null field cannot be read, a text that is not a number is
+// named as it stands, untrimmed.
+Extended ReadNumber(const SalesList& list, int line, int column)
+{
+    if (IsNull(list.GetValue(line, column)))
+        BadValue(u"Could not convert variant of type (Null) into type (String)"_s);
+    const QString text = list.GetText(line, column);
+    const std::optional<Extended> value = ReadExtendedNumber(text);
+    if (!value)
+        BadValue(u"'%1' is not a valid floating point value"_s.arg(text));
+    return *value;
+}
+
+Extended ExcludingTax(Extended value, Extended divisor)
+{
+    if (divisor == 0)
+        BadValue(value == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
+    const Extended result = value / divisor;
+    if (!std::isfinite(result))
+        BadValue(u"Floating point overflow"_s);
+    return result;
+}
+
+QString ClassCodeText(const QString& code)
+{
+    return QString(TrimControl(code) + u"0000000000000000000"_s).left(19);
+}
+
+void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)
+{
+    const bool includesTax = list.PricesIncludeTax;
+    XmlElement& sph = spxx.AppendChild("Sph");
+    sph.ReserveChildren(14);
+    AddTextElement(sph, "Xh", QString::number(position));
+    AddTextElement(sph, "Spmc", list.GetText(i, GoodsName));
+    AddTextElement(sph, "Ggxh", list.GetText(i, SpecModel));
+    AddTextElement(sph, "Jldw", list.GetText(i, Unit));
+
+    const Extended rate = ReadNumber(list, i, TaxRate);
+    const Extended divisor = 1 + rate;
+
+    const QString quantity = list.GetText(i, Quantity);
+    if (!quantity.isEmpty() && !list.GetText(i, UnitPrice).isEmpty()) {
+        Extended price = ReadNumber(list, i, UnitPrice);
+        if (includesTax)
+            price = ExcludingTax(price, divisor);
+        AddTextElement(sph, "Sl", quantity);
+        AddTextElement(sph, "Dj", EighteenDigitText(price));
+    } else {
+        AddTextElement(sph, "Sl", QString());
+        AddTextElement(sph, "Dj", QString());
+    }
+
+    Extended amount = ReadNumber(list, i, Amount);
+    if (includesTax)
+        amount = ExcludingTax(amount, divisor);
+    AddTextElement(sph, "Je", EighteenDigitText(amount));
+    AddTextElement(sph, "Slv", list.GetText(i, TaxRate));
+
+    if (IsNull(list.GetValue(i, TaxClassCode)))
+        throw BuildStop{{InvoiceBuildFailure::Kind::MissingClassCode,
+                         u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(i + 1)}};
+    AddTextElement(sph, "Spbm", ClassCodeText(list.GetText(i, TaxClassCode)));
+
+    static const QString zero = u"0"_s;
+    AddTextElement(sph, "Qyspbm", list.GetText(i, OwnCode));
+    AddTextElement(sph, "Syyhzcbz", zero);
+    AddTextElement(sph, "Kce", zero);
+    AddTextElement(sph, "Lslbz", QString());
+    AddTextElement(sph, "Yhzcsm", QString());
+}
+
+} // namespace
+
+bool HasNamedLine(const SalesList& list)
+{
+    for (int i = 0; i < list.LineCount(); ++i)
+        if (!list.IsEmpty(i, GoodsName))
+            return true;
+    return false;
+}
+
+InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
+{
+    InvoiceBuildResult result;
+    XmlDocument document;
+    document.version = u"1.0"_s;
+    document.encoding = u"GBK"_s;
+    XmlElement& kp = document.root = XmlElement("Kp");
+    kp.ReserveChildren(2);
+    AddTextElement(kp, "Version", u"2.0"_s);
+    XmlElement& fpxx = kp.AppendChild("Fpxx");
+    fpxx.ReserveChildren(2);
+    AddTextElement(fpxx, "Zsl", u"1"_s);
+    XmlElement& fp = fpxx.AppendChild("Fpsj").AppendChild("Fp");
+    fp.ReserveChildren(11);
+
+    const InvoiceHeader& header = list.Header;
+    AddTextElement(fp, "Djh", u"1"_s);
+    AddTextElement(fp, "Gfmc", header.BuyerName);
+    AddTextElement(fp, "Gfsh", header.BuyerTaxNo);
+    AddTextElement(fp, "Gfyhzh", header.BuyerBankAccount);
+    AddTextElement(fp, "Gfdzdh", header.BuyerAddressPhone);
+    AddTextElement(fp, "Bz", QString());
+    AddTextElement(fp, "Fhr", header.Reviewer);
+    AddTextElement(fp, "Skr", header.Payee);
+    AddTextElement(fp, "Spbmbbh", header.CodeVersion);
+    AddTextElement(fp, "Hsbz", u"0"_s);
+    XmlElement& spxx = fp.AppendChild("Spxx");
+
+    try {
+        int first = 0;
+        while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
+            ++first;
+        int last = first;
+        while (last < list.LineCount() && !list.IsEmpty(last, GoodsName))
+            ++last;
+        spxx.ReserveChildren(std::size_t(last - first));
+        for (int i = first; i < last; ++i)
+            AddLine(spxx, list, i, ++result.writtenLines);
+    } catch (const BuildStop& stop) {
+        result.failure = stop.failure;
+        result.writtenLines = 0;
+        return result;
+    }
+    result.document = std::move(document);
+    return result;
+}
+
+} // namespace qelvano

@@ -1,0 +1,36 @@
+#pragma once
+#include "output/XmlTree.h"
+
+#include <QString>
+#include <optional>
+
+namespace qelvano {
+
+class SalesList;
+
+// Why an invoice document could not be built. The window shows a missing code in a plain
+// box and every other failure in an error box.
+struct InvoiceBuildFailure {
+    enum class Kind { MissingClassCode, BadValue };
+    Kind kind;
+    QString message;
+};
+
+struct InvoiceBuildResult {
+    std::optional<XmlDocument> document; // set when the build succeeded
+    std::optional<InvoiceBuildFailure> failure;
+    int writtenLines = 0;
+};
+
+// The XML invoice file of one invoice (root Kp, GBK) from the SalesList, with prices and
+// amounts converted to excluding tax; or the first failure met, lines in list order.
+// Lines without a goods name before the first named line are skipped (a sheet whose
+// header lies below row 1 leaves such lines); after it, the first line without a goods
+// name ends the goods lines.
+InvoiceBuildResult BuildInvoiceDocument(const SalesList& list);
+
+// True when the list has a line with a goods name, that is when its invoice would carry
+// at least one goods line.
+bool HasNamedLine(const SalesList& list);
+
+} // namespace qelvano

@@ -1,0 +1,73 @@
+#include "sheet/OoxmlSharedStrings.h"
+
+#include "sheet/OoxmlPackage.h"
+#include "sheet/XmlPartReader.h"
+
+#include <string>
+
+namespace qelvano::sheet::ooxml {
+
+namespace {
+
+class SharedStringsHandler final : public XmlHandler {
+public:
+    explicit SharedStringsHandler(std::vector<QString>& out) : out_(out) {}
+
+    void startElement(std::string_view name, const char**) override
+    {
+        if (name == "si") {
+            inItem_ = true;
+            text_.clear();
+        } else if (name == "rPh") {
+            ++phoneticDepth_;
+        } else if (name == "t" && inItem_ && phoneticDepth_ == 0) {
+            inText_ = true;
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        if (name == "t") {
+            inText_ = false;
+        } else if (name == "rPh") {
+            if (phoneticDepth_ > 0)
+                --phoneticDepth_;
+        } else if (name == "si" && inItem_) {
+            out_.push_back(DecodeExcelEscapes(QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()))));
+            inItem_ = false;
+        }
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (inText_)
+            text_.append(text);
+    }
+
+private:
+    std::vector<QString>& out_;
+    std::string text_;
+    bool inItem_ = false;
+    bool inText_ = false;
+    int phoneticDepth_ = 0;
+};
+
+} // namespace
+
+std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
+{
+    std::vector<QString> strings;
+    SharedStringsHandler handler(strings);
+    ParseXmlPart(part, limits.maxSharedStringBytes, handler);
+    return strings;
+}
+
+std::vector<QString> ParseSharedStrings(QByteArrayView xml)
+{
+    std::vector<QString> strings;
+    SharedStringsHandler handler(strings);
+    ParseXml(xml, handler);
+    return strings;
+}
+
+} // namespace qelvano::sheet::ooxml

@@ -1,0 +1,301 @@
+#include "sheet/OoxmlWorksheet.h"
+
+#include "sheet/CellReference.h"
+#include "sheet/CellValues.h"
+#include "sheet/ExcelDate.h"
+#include "sheet/LoadFailure.h"
+#include "sheet/OoxmlPackage.h"
+#include "sheet/XmlPartReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace qelvano::sheet::ooxml {
+
+namespace {
+
+enum class CellType { Number, SharedString, String, InlineString, Boolean, Error, Date };
+
+CellType ParseCellType(const char* t)
+{
+    if (!t)
+        return CellType::Number;
+    const std::string_view type(t);
+    if (type == "s")
+        return CellType::SharedString;
+    if (type == "str")
+        return CellType::String;
+    if (type == "inlineStr")
+        return CellType::InlineString;
+    if (type == "b")
+        return CellType::Boolean;
+    if (type == "e")
+        return CellType::Error;
+    if (type == "d")
+        return CellType::Date;
+    return CellType::Number; // "n", and anything unknown
+}
+
+std::string_view TrimAscii(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+std::optional<double> ParseNumber(std::string_view text)
+{
+    text = TrimAscii(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString Utf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+class WorksheetHandler final : public XmlHandler {
+public:
+    WorksheetHandler(SheetCells& cells, const WorksheetContext& context, std::int64_t partBytes,
+                     const LoadLimits& limits)
+        : cells_(cells), context_(context), partBytes_(partBytes), limits_(limits)
+    {
+    }
+
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        if (!inSheetData_) {
+            if (name == "sheetData")
+                inSheetData_ = true;
+            else if (name == "dimension")
+                reserveFromDimension(Attribute(attributes, "ref"));
+            return;
+        }
+        if (inCell_) {
+            startInCell(name);
+        } else if (name == "c") {
+            startCell(attributes);
+        } else if (name == "row") {
+            const char* r = Attribute(attributes, "r");
+            row_ = r ? ParseRowNumber(r) : row_ + 1;
+            column_ = -1;
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        if (!inSheetData_)
+            return;
+        if (inCell_) {
+            if (name == "c")
+                endCell();
+            else
+                endInCell(name);
+        } else if (name == "sheetData") {
+            inSheetData_ = false;
+        }
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (collecting_)
+            text_.append(text);
+    }
+
+private:
+    void startCell(const char** attributes)
+    {
+        const char* r = Attribute(attributes, "r");
+        if (r) {
+            const CellPosition p = ParseCellReference(r);
+            cellRow_ = p.row;
+            cellColumn_ = p.column;
+        } else {
+            // Without a reference a cell follows the one before it in the row.
+            cellRow_ = row_ < 0 ? 0 : row_;
+            cellColumn_ = column_ + 1;
+        }
+        column_ = cellColumn_;
+        if (row_ < 0)
+            row_ = cellRow_;
+        type_ = ParseCellType(Attribute(attributes, "t"));
+        inCell_ = true;
+        hasValue_ = hasFormula_ = hasInline_ = false;
+        inInline_ = false;
+        phoneticDepth_ = 0;
+        value_.clear();
+        text_.clear();
+    }
+
+    void startInCell(std::string_view name)
+    {
+        if (name == "v") {
+            hasValue_ = true;
+            text_.clear();
+            collecting_ = true;
+        } else if (name == "f") {
+            hasFormula_ = true;
+        } else if (name == "is") {
+            hasInline_ = true;
+            inInline_ = true;
+            text_.clear();
+        } else if (name == "rPh") {
+            ++phoneticDepth_;
+        } else if (name == "t" && inInline_ && phoneticDepth_ == 0) {
+            collecting_ = true;
+        }
+    }
+
+    void endInCell(std::string_view name)
+    {
+        if (name == "v") {
+            collecting_ = false;
+            value_.swap(text_);
+        } else if (name == "t") {
+            collecting_ = false;
+        } else if (name == "rPh") {
+            if (phoneticDepth_ > 0)
+                --phoneticDepth_;
+        } else if (name == "is") {
+            inInline_ = false;
+            collecting_ = false;
+            inlineText_.swap(text_);
+        }
+    }
+
+    void endCell()
+    {
+        inCell_ = false;
+        collecting_ = false;
+        const bool formula = hasFormula_;
+        const bool inlineString = type_ == CellType::InlineString && hasInline_;
+        if (!hasValue_ && !inlineString) {
+            if (formula)
+                set(TextCell(QString(), true)); // saved without its result
+            else
+                cells_.markFormatted(cellRow_, cellColumn_);
+            return;
+        }
+        switch (type_) {
+        case CellType::SharedString: {
+            const std::string_view v = TrimAscii(value_);
+            std::uint64_t index = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+            if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !context_.sharedStrings ||
+                index >= context_.sharedStrings->size())
+                Fail(LoadFailure::Damaged);
+            set(TextCell((*context_.sharedStrings)[index], formula));
+            return;
+        }
+        case CellType::String:
+            set(TextCell(DecodeExcelEscapes(Utf8(value_)), formula));
+            return;
+        case CellType::InlineString:
+            set(TextCell(DecodeExcelEscapes(Utf8(inlineString ? inlineText_ : value_)), formula));
+            return;
+        case CellType::Boolean: {
+            const std::string_view v = TrimAscii(value_);
+            set(BooleanCell(v == "1" || v == "true", formula));
+            return;
+        }
+        case CellType::Error:
+            set(ErrorCell(Utf8(std::string(TrimAscii(value_))), formula));
+            return;
+        case CellType::Date:
+            if (const auto serial = ExcelSerialFromIsoDate(TrimAscii(value_), context_.date1904))
+                set(NumberCell(*serial, formula));
+            else
+                set(TextCell(Utf8(value_), formula));
+            return;
+        case CellType::Number:
+            if (TrimAscii(value_).empty()) {
+                if (formula)
+                    set(TextCell(QString(), true));
+                else
+                    cells_.markFormatted(cellRow_, cellColumn_);
+            } else if (const auto number = ParseNumber(value_)) {
+                set(NumberCell(*number, formula));
+            } else {
+                // Not a number after all: keep what is there rather than invent one.
+                set(TextCell(Utf8(value_), formula));
+            }
+            return;
+        }
+    }
+
+    void set(Cell cell) { cells_.setCell(cellRow_, cellColumn_, std::move(cell)); }
+
+    void reserveFromDimension(const char* ref)
+    {
+        // "A1:M100" from the writer: a hint, bounded by the cells the part could hold.
+        if (!ref)
+            return;
+        try {
+            const std::string_view text(ref);
+            const std::size_t colon = text.find(':');
+            if (colon == std::string_view::npos)
+                return;
+            const CellPosition first = ParseCellReference(text.substr(0, colon));
+            const CellPosition last = ParseCellReference(text.substr(colon + 1));
+            const std::int64_t cells = std::int64_t(last.row - first.row + 1) * (last.column - first.column + 1);
+            const std::int64_t bound = std::min<std::int64_t>(limits_.maxCells, partBytes_ / 16);
+            if (cells > 0)
+                cells_.reserve(static_cast<std::size_t>(std::min(cells, bound)));
+        } catch (...) {
+            // a wrong hint is no reason to refuse the sheet
+        }
+    }
+
+    SheetCells& cells_;
+    const WorksheetContext& context_;
+    std::int64_t partBytes_;
+    const LoadLimits& limits_;
+
+    bool inSheetData_ = false;
+    int row_ = -1;    // current row, 0-based
+    int column_ = -1; // column of the last cell in the current row
+    bool inCell_ = false;
+    int cellRow_ = 0;
+    int cellColumn_ = 0;
+    CellType type_ = CellType::Number;
+    bool hasValue_ = false;
+    bool hasFormula_ = false;
+    bool hasInline_ = false;
+    bool inInline_ = false;
+    int phoneticDepth_ = 0;
+    bool collecting_ = false;
+    std::string text_;
+    std::string value_;
+    std::string inlineText_;
+};
+
+} // namespace
+
+std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
+                                          const LoadLimits& limits)
+{
+    auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
+    WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
+    ParseXmlPart(part, limits.maxSheetBytes, handler);
+    return cells;
+}
+
+std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
+                                           const WorksheetContext& context, const LoadLimits& limits)
+{
+    auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
+    WorksheetHandler handler(*cells, context, xml.size(), limits);
+    ParseXml(xml, handler);
+    return cells;
+}
+
+} // namespace qelvano::sheet::ooxml

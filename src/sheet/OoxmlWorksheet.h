@@ -1,0 +1,27 @@
+#pragma once
+#include "sheet/LoadLimits.h"
+#include "sheet/SheetCells.h"
+
+#include <QByteArrayView>
+#include <gsf/gsf-input.h>
+
+#include <memory>
+#include <vector>
+
+namespace qelvano::sheet::ooxml {
+
+// What the cells of a worksheet part refer to in the rest of the workbook.
+struct WorksheetContext {
+    const std::vector<QString>* sharedStrings = nullptr;
+    bool date1904 = false;
+};
+
+// Reads <sheetData>: rows and cells with or without their "r" reference; cell types
+// s, str, inlineStr, b, e, n and d; a formula <f> gives its cached <v>, and a formula
+// saved without one reads as a formula with an empty text result.
+std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
+                                          const LoadLimits& limits);
+std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
+                                           const WorksheetContext& context, const LoadLimits& limits);
+
+} // namespace qelvano::sheet::ooxml

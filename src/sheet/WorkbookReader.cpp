@@ -1,0 +1,77 @@
+#include "sheet/WorkbookReader.h"
+
+#include "sheet/BiffRecords.h"
+#include "sheet/BiffWorkbook.h"
+#include "sheet/LoadFailure.h"
+#include "sheet/OoxmlWorkbook.h"
+
+namespace qelvano::sheet {
+
+namespace {
+
+bool StartsWith(const QByteArray& data, QByteArrayView prefix)
+{
+    return data.size() >= prefix.size() && QByteArrayView(data).first(prefix.size()) == prefix;
+}
+
+bool IsOle2(const QByteArray& data)
+{
+    return StartsWith(data, QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+bool IsZip(const QByteArray& data)
+{
+    return StartsWith(data, QByteArrayView("PK\x03\x04", 4)) || StartsWith(data, QByteArrayView("PK\x05\x06", 4));
+}
+
+// A BIFF stream without a compound file around it: Excel 2 to 4 saved workbooks so.
+bool IsBareOldBiff(const QByteArray& data)
+{
+    if (data.size() < 4)
+        return false;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(data.data());
+    const std::uint16_t id = biff::U16(p);
+    const std::uint16_t length = biff::U16(p + 2);
+    return (id == biff::kBofBiff2 || id == biff::kBofBiff3 || id == biff::kBofBiff4 || id == biff::kBof) &&
+           length >= 4 && length <= 20;
+}
+
+// Web pages, XML (such as Excel 2003 XML spreadsheets) and CSV saved under an Excel
+// name: text without NUL bytes at the start, or markup after a byte order mark.
+bool LooksLikeText(const QByteArray& data)
+{
+    QByteArrayView head = QByteArrayView(data).first(std::min<qsizetype>(data.size(), 4096));
+    if (head.startsWith(QByteArrayView("\xFF\xFE")) || head.startsWith(QByteArrayView("\xFE\xFF")))
+        return true; // UTF-16 text
+    if (head.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        head = head.sliced(3);
+    int control = 0;
+    for (char c : head) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0)
+            return false;
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f')
+            ++control;
+    }
+    return control * 20 < head.size();
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> ReadWorkbook(const QByteArray& data, bool isBinaryFormat, const LoadLimits& limits)
+{
+    (void)isBinaryFormat; // both damaged kinds read "damaged or not a workbook" alike
+    if (data.size() > limits.maxFileBytes)
+        Fail(LoadFailure::TooMuchData);
+    if (IsOle2(data))
+        return biff::ReadXlsFile(data, limits);
+    if (IsZip(data))
+        return ooxml::ReadXlsxFile(data, limits);
+    if (IsBareOldBiff(data))
+        Fail(LoadFailure::OldFormat);
+    if (!data.isEmpty() && LooksLikeText(data))
+        Fail(LoadFailure::WebPageOrText);
+    Fail(LoadFailure::NotWorkbook);
+}
+
+} // namespace qelvano::sheet

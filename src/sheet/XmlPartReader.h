@@ -1,0 +1,38 @@
+#pragma once
+// Streaming XML reading for the parts of an .xlsx package, on expat. Elements and
+// attributes are matched by local name, so any namespace prefix (or the Strict
+// namespaces) reads the same. A document type declaration is refused outright: package
+// parts never carry one, and refusing it means no entity, internal or external, is ever
+// expanded or fetched.
+#include <QByteArrayView>
+
+#include <gsf/gsf-input.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace qelvano::sheet {
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    // attributes: null-terminated list of name, value pairs; a namespaced attribute's name
+    // is "namespace-uri\x01local-name". Use Attribute() to look one up.
+    virtual void startElement(std::string_view localName, const char** attributes) = 0;
+    virtual void endElement(std::string_view localName) = 0;
+    virtual void characters(std::string_view text) { (void)text; }
+};
+
+// The value of the attribute with this local name and no namespace; null when absent.
+const char* Attribute(const char** attributes, std::string_view name);
+// The value of the attribute with this local name in a namespace whose URI ends with
+// namespaceSuffix (e.g. "relationships" for r:id); null when absent.
+const char* NamespacedAttribute(const char** attributes, std::string_view namespaceSuffix, std::string_view name);
+
+// Parses a part, at most maxBytes of it. Throws UserError: Damaged for XML that is not
+// well-formed or has a DOCTYPE, TooMuchData past maxBytes; exceptions thrown by the
+// handler are passed on (the parse stops first, so none crosses expat).
+void ParseXmlPart(GsfInput* part, std::int64_t maxBytes, XmlHandler& handler);
+void ParseXml(QByteArrayView document, XmlHandler& handler);
+
+} // namespace qelvano::sheet

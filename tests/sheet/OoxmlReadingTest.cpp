@@ -1,0 +1,181 @@
+// The .xlsx side: package relationships, shared strings, and the cell forms of
+// worksheet parts that the office writers in the fixtures do not all produce.
+#include "SheetTestSupport.h"
+
+#include "platform/UserError.h"
+#include "sheet/ExcelDate.h"
+#include "sheet/LoadFailure.h"
+#include "sheet/OoxmlPackage.h"
+#include "sheet/OoxmlSharedStrings.h"
+#include "sheet/OoxmlWorksheet.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvano::sheet::testing {
+namespace {
+
+using K = CellKind;
+
+TEST(OoxmlFixture, HandmadePackageReadsEveryCellForm)
+{
+    // Absolute relationship targets, an "x:" prefix on every element, cells without "r".
+    const auto workbook = Workbook::Load(FixturePath(QStringLiteral("handmade.xlsx")));
+    const Worksheet& sheet = workbook->worksheet(0);
+    const std::vector<CellValue> expected{
+        {0, 0, K::Text, QStringLiteral("甲"), 0},
+        {0, 1, K::Text, QStringLiteral("加粗 普通"), 0},      // rich runs joined
+        {0, 2, K::Text, QStringLiteral("東京"), 0},           // phonetic run left out
+        {0, 3, K::Text, QStringLiteral("行一\r\n行二_x0041_"), 0}, // escapes, "_x005F_" kept literal text
+        {1, 0, K::Text, QStringLiteral("内联"), 0},
+        {1, 1, K::Text, QStringLiteral("富文本"), 0},
+        {1, 2, K::Text, QStringLiteral("直接文本"), 0},
+        {1, 3, K::Boolean, QStringLiteral("TRUE"), 1},
+        {1, 4, K::Error, QStringLiteral("#REF!"), 0},
+        {1, 5, K::Number, {}, 45352.5}, // t="d" 2024-03-01T12:00:00
+        {1, 6, K::Number, {}, 1500},
+        {3, 1, K::FormulaNumber, {}, 2},
+        {3, 2, K::FormulaText, QStringLiteral("ab"), 0},
+        {3, 3, K::FormulaBoolean, QStringLiteral("FALSE"), 0},
+        {3, 4, K::FormulaError, QStringLiteral("#N/A"), 0},
+        {3, 5, K::FormulaText, {}, 0}, // a formula saved without its result
+    };
+    EXPECT_EQ(NonEmptyCells(sheet), expected);
+    EXPECT_EQ(sheet.usedRange().lastColumn, 6); // G4 carries only a style
+    EXPECT_EQ(sheet.usedRange().lastRow, 3);
+}
+
+TEST(OoxmlPackage, RelationshipTargetsResolveAgainstTheirSource)
+{
+    const struct {
+        const char* source;
+        const char* target;
+        const char* part;
+    } cases[] = {
+        {"xl/workbook.xml", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+        {"xl/workbook.xml", "/xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+        {"xl/workbook.xml", "../xl/./sheets/a.xml", "xl/sheets/a.xml"},
+        {"xl/workbook.xml", "worksheets/sheet%201.xml", "xl/worksheets/sheet 1.xml"},
+        {"", "xl/workbook.xml", "xl/workbook.xml"},
+        {"", "/../../xl/workbook.xml", "xl/workbook.xml"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ooxml::ResolveTarget(QString::fromUtf8(c.source), QString::fromUtf8(c.target)),
+                  QString::fromUtf8(c.part))
+            << c.target;
+}
+
+TEST(OoxmlPackage, ExcelEscapesAreDecoded)
+{
+    const struct {
+        const char* stored;
+        const char16_t* text;
+    } cases[] = {
+        {"a_x000D_b", u"a\rb"},       {"_x4E2D__x6587_", u"中文"},   {"_x005F_x0041_", u"_x0041_"},
+        {"_x00zz_", u"_x00zz_"},      {"_x41_", u"_x41_"},           {"end_x0041", u"end_x0041"},
+        {"plain", u"plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ooxml::DecodeExcelEscapes(QString::fromUtf8(c.stored)), QString::fromUtf16(c.text)) << c.stored;
+}
+
+TEST(OoxmlWorksheet, CellsOutOfOrderOrRepeatedAreSortedAndTheLastWins)
+{
+    const std::vector<QString> strings{QStringLiteral("零")};
+    const auto cells = ooxml::ParseWorksheet(R"(<worksheet><sheetData>
+        <row r="5"><c r="C5"><v>3</v></c><c r="A5" t="s"><v>0</v></c></row>
+        <row r="2"><c r="B2"><v>1</v></c><c r="B2"><v>2</v></c></row>
+        <row r="7"><c r="D7" s="4"/><c r="E7" t="n"><v></v></c></row>
+        </sheetData></worksheet>)",
+                                             QStringLiteral("S"), {&strings, false}, LoadLimits{});
+    cells->finish();
+    const std::vector<CellValue> expected{{1, 1, K::Number, {}, 2},
+                                          {4, 0, K::Text, QStringLiteral("零"), 0},
+                                          {4, 2, K::Number, {}, 3}};
+    EXPECT_EQ(NonEmptyCells(*cells), expected);
+    EXPECT_EQ(cells->usedRange().lastRow, 6);
+    EXPECT_EQ(cells->usedRange().lastColumn, 4);
+}
+
+TEST(OoxmlWorksheet, ValuesThatAreNotNumbersStayText)
+{
+    const auto cells = ooxml::ParseWorksheet(R"(<worksheet><sheetData><row>
+        <c><v>12,5</v></c><c><v>inf</v></c><c><v> 7 </v></c><c t="d"><v>yesterday</v></c>
+        </row></sheetData></worksheet>)",
+                                             QStringLiteral("S"), {}, LoadLimits{});
+    cells->finish();
+    const std::vector<CellValue> expected{{0, 0, K::Text, QStringLiteral("12,5"), 0},
+                                          {0, 1, K::Text, QStringLiteral("inf"), 0},
+                                          {0, 2, K::Number, {}, 7},
+                                          {0, 3, K::Text, QStringLiteral("yesterday"), 0}};
+    EXPECT_EQ(NonEmptyCells(*cells), expected);
+}
+
+TEST(OoxmlSharedStrings, PhoneticRunsAreLeftOutAndEscapesDecoded)
+{
+    const auto strings = ooxml::ParseSharedStrings(R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+        <si><t>一</t></si><si><r><t>二</t></r><r><rPr/><t>三</t></r><rPh><t>さん</t></rPh></si><si><t/></si>
+        <si><t>a_x0009_b</t></si></sst>)");
+    EXPECT_EQ(strings, (std::vector<QString>{QStringLiteral("一"), QStringLiteral("二三"), QString(),
+                                             QStringLiteral("a\tb")}));
+}
+
+TEST(OoxmlWorkbook, StrictNamespacesReadLikeTransitional)
+{
+    const QByteArray file = MakeZip({
+        {QStringLiteral("_rels/.rels"),
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship
+            Id="r1" Type="http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"
+            Target="book/main.xml"/></Relationships>)"},
+        {QStringLiteral("book/main.xml"),
+         R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"
+            xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships"><workbookPr date1904="1"/>
+            <sheets><sheet name="甲" sheetId="1" r:id="a"/></sheets></workbook>)"},
+        {QStringLiteral("book/_rels/main.xml.rels"),
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship
+            Id="a" Type="http://purl.oclc.org/ooxml/officeDocument/relationships/worksheet"
+            Target="s/one.xml"/></Relationships>)"},
+        {QStringLiteral("book/s/one.xml"),
+         R"(<worksheet xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"><sheetData>
+            <row r="2"><c r="B2" t="d"><v>1904-01-02</v></c></row></sheetData></worksheet>)"},
+    });
+    const auto workbook = Workbook::LoadFromBytes(file, false);
+    EXPECT_EQ(workbook->worksheet(0).name(), QStringLiteral("甲"));
+    EXPECT_EQ(workbook->worksheet(0).cell(1, 1).kind, K::Number);
+    EXPECT_EQ(workbook->worksheet(0).cell(1, 1).number, 1); // the 1904 date system
+}
+
+TEST(OoxmlWorkbook, ADamagedSheetOtherThanTheFirstFailsOnlyWhenAskedFor)
+{
+    const QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+        <Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="a.xml"/>
+        <Relationship Id="b" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="b.xml"/>
+        </Relationships>)";
+    const QByteArray file = MakeZip({
+        {QStringLiteral("xl/workbook.xml"),
+         R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>
+            <sheet name="好" r:id="a"/><sheet name="坏" r:id="b"/></sheets></workbook>)"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+        {QStringLiteral("xl/a.xml"), "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"},
+        {QStringLiteral("xl/b.xml"), "<worksheet><sheetData><row><c><v>1</v></row>"},
+    });
+    const auto workbook = Workbook::LoadFromBytes(file, false);
+    ASSERT_EQ(workbook->worksheetCount(), 2);
+    EXPECT_EQ(workbook->worksheet(0).cell(0, 0).number, 1);
+    EXPECT_THROW(workbook->worksheet(1), UserError);
+}
+
+TEST(ExcelDate, IsoDatesBecomeSerialNumbers)
+{
+    EXPECT_EQ(ExcelSerialFromIsoDate("1900-01-01", false), 1.0);
+    EXPECT_EQ(ExcelSerialFromIsoDate("1900-02-28", false), 59.0);
+    EXPECT_EQ(ExcelSerialFromIsoDate("1900-03-01", false), 61.0); // after Excel's 29 February 1900
+    EXPECT_EQ(ExcelSerialFromIsoDate("2024-03-01T18:00:00Z", false), 45352.75);
+    EXPECT_EQ(ExcelSerialFromIsoDate("1904-01-01", true), 0.0);
+    EXPECT_FALSE(ExcelSerialFromIsoDate("2024-13-01", false));
+    EXPECT_FALSE(ExcelSerialFromIsoDate("2024-03-01x", false));
+    EXPECT_FALSE(ExcelSerialFromIsoDate("", false));
+}
+
+} // namespace
+} // namespace qelvano::sheet::testing
