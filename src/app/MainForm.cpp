@@ -9,10 +9,12 @@
 #include "goods/CatalogueListing.h"
 #include "goods/CodeAssignment.h"
 #include "invoice/NumberText.h"
+#include "output/GenerateInvoiceFile.h"
 #include "platform/FileVersion.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/ShippedFiles.h"
 #include "platform/UserError.h"
 #include "platform/UserInteraction.h"
 
@@ -374,6 +376,7 @@ void TmainForm::Btn_importClick()
 
 void TmainForm::Btn_OutputClick()
 {
+    RunCommand([this] { GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this); });
 }
 
 void TmainForm::btn_DRSPClick()
@@ -420,7 +423,7 @@ void TmainForm::Btn_DirClick()
 {
     RunCommand([this] {
         const bool xlsx = ui_.AskYesNo(u"请问这电脑上安装的Excel的版本是2007或更新的版本吗?"_s);
-        const QString templateName = xlsx ? u"开票清单模板.xlsx"_s : u"开票清单模板.xls"_s;
+        const QString templateName = TemplateFileName(xlsx);
         if (templateFolder_.isEmpty())
             templateFolder_ = DesktopFolder();
         FileDialogOptions options;
@@ -441,7 +444,7 @@ void TmainForm::Btn_DirClick()
 
 void TmainForm::btn_helpClick()
 {
-    RunCommand([this] { shell_.OpenDocument(environment_.exeFolder + u"Qelvano操作说明.chm"_s); });
+    RunCommand([this] { shell_.OpenDocument(environment_.exeFolder + HelpFileName()); });
 }
 
 void TmainForm::btn_exitClick()

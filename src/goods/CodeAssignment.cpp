@@ -12,6 +12,23 @@ namespace qelvano {
 
 int AssignClassificationCodes(SalesList& list, GoodsDatabase& database)
 {
+    // The lookups share one read transaction, begun at the first of them, so a list
+    // without a line to look up never touches the database.
+    struct Lookups {
+        GoodsDatabase& database;
+        bool begun = false;
+        void Begin()
+        {
+            if (!begun)
+                database.BeginLookups();
+            begun = true;
+        }
+        ~Lookups()
+        {
+            if (begun)
+                database.EndLookups();
+        }
+    } lookups{database};
     int assigned = 0;
     for (int i = 0; i < list.LineCount(); ++i) {
         if (IsNull(list.GetValue(i, GoodsName)))
@@ -19,6 +36,7 @@ int AssignClassificationCodes(SalesList& list, GoodsDatabase& database)
         const QString name = TrimControl(list.GetText(i, GoodsName));
         if (name.isEmpty() || !IsNull(list.GetValue(i, TaxClassCode)))
             continue;
+        lookups.Begin();
         const std::optional<GoodsRecord> goods = database.FindGoodsByName(name);
         if (!goods)
             continue;

@@ -181,6 +181,19 @@ void GoodsDatabase::Commit()
     }
 }
 
+void GoodsDatabase::BeginLookups()
+{
+    Execute("begin");
+}
+
+void GoodsDatabase::EndLookups() noexcept
+{
+    // A read transaction ends without anything to write; should the commit fail all the
+    // same, rolling back ends it too.
+    if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+        RollbackQuietly();
+}
+
 void GoodsDatabase::RollbackQuietly() noexcept
 {
     // SQLite may already have rolled back by itself (after a full disk, for example).

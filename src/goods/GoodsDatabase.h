@@ -34,6 +34,11 @@ public:
     // `code` is already trimmed by the caller.
     std::optional<QString> FindClassificationName(const QString& code);
 
+    // Many lookups in a row share one read transaction, so the file is locked and checked
+    // once instead of once per lookup. Only lookups may run in between.
+    void BeginLookups();
+    void EndLookups() noexcept;
+
 private:
     struct Statements;
 

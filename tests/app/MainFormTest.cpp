@@ -6,6 +6,7 @@
 #include "app/GridSortProxy.h"
 #include "app/GridView.h"
 #include "platform/IniFile.h"
+#include "platform/ShippedFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -258,7 +259,8 @@ TEST_F(WindowTest, TemplateCopyWithoutTheTemplateShowsNothingAndOpensNothing)
 TEST_F(WindowTest, HelpOpensTheHelpFileBesideTheProgram)
 {
     openWindow().btn_helpClick();
-    EXPECT_EQ(shell.opened, QStringList{exeFolder + u"Qelvano操作说明.chm"_s});
+    // "Qelvano操作说明.chm" on Windows; the same help as an HTML file elsewhere.
+    EXPECT_EQ(shell.opened, QStringList{exeFolder + HelpFileName()});
     EXPECT_TRUE(ui.events.empty());
 }
 

@@ -139,6 +139,7 @@ protected:
     // Lines of goods names (nullptr: null name) and codes (nullptr: null code).
     void lines(std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows)
     {
+        list.SetLineCount(0);
         list.SetLineCount(int(rows.size()));
         int i = 0;
         for (auto [name, code] : rows) {
@@ -187,6 +188,16 @@ TEST_F(CodeAssignmentTest, FillsOnlyLinesWithoutACodeByTrimmedName)
     InsertGoods(databasePath, "qyspbm", {Goods({u"5"_s, u"未知"_s, {}, {}, u"0.06"_s, {}, {}, {}, {}, {}, {}, u"304"_s})});
     EXPECT_EQ(AssignClassificationCodes(list, database), 1);
     EXPECT_EQ(list.GetText(9, TaxClassCode), u"304"_s);
+}
+
+TEST_F(CodeAssignmentTest, ListsWithoutALineToLookUpNeverTouchTheDatabase)
+{
+    GoodsDatabase missing(dir.filePath(u"missing.dll"_s));
+    EXPECT_EQ(AssignClassificationCodes(list, missing), 0);
+    lines({{u"钢笔", u"106"}, {nullptr, nullptr}});
+    EXPECT_EQ(AssignClassificationCodes(list, missing), 0);
+    lines({{u"钢笔", nullptr}});
+    EXPECT_THROW(AssignClassificationCodes(list, missing), DatabaseError);
 }
 
 TEST_F(CodeAssignmentTest, ADatabaseFailureKeepsTheLinesAlreadyDone)
