@@ -21,8 +21,10 @@ Decimal15 ToDecimal15(double value)
     Decimal15 d;
     if (value == 0)
         return d;
+    // to_chars gives the same correctly rounded digits as printf's "%.14e", several
+    // times faster; the import writes a few numbers of every line this way.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
     const char* p = buf;
     if (*p == '-') {
         d.negative = true;

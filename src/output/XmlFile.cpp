@@ -13,8 +13,9 @@ using namespace Qt::StringLiterals;
 namespace qelvano {
 namespace {
 
-// Encodes element texts with one converter for the whole document; opening a converter
-// per text costs more than the conversion itself on a large invoice.
+// Encodes element texts with one converter for the whole document, straight into the
+// output buffer; opening a converter or making a byte array per text would cost more
+// than the conversion itself on a large invoice.
 class TextEncoder {
 public:
     explicit TextEncoder(const QString& encoding)
@@ -25,25 +26,28 @@ public:
 
     bool isValid() const { return encoder_.isValid(); }
 
+    // Appends the encoded text; ASCII, the bulk of every invoice, is copied directly.
     void Append(QStringView text, QByteArray& out)
     {
-        bool ascii = true;
-        for (QChar c : text)
-            if (c.unicode() >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii) {
-            for (QChar c : text)
-                out.append(char(c.unicode()));
+        const qsizetype start = out.size();
+        out.resize(start + text.size());
+        char* p = out.data() + start;
+        qsizetype i = 0;
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+            p[i] = char(text[i].unicode());
+        if (i == text.size())
             return;
-        }
-        QByteArray bytes = encoder_.encode(text);
+        out.resize(start);
+        const qsizetype before = out.size();
+        out.resize(before + encoder_.requiredSpace(text.size()));
+        char* end = encoder_.appendToBuffer(out.data() + before, text);
+        out.resize(end - out.constData());
         // Some converters mark an unmappable character with SUB (0x1A) instead of "?";
         // the texts of a document never hold SUB themselves (XmlSafeText replaced it).
-        if (isGbk_ && bytes.contains('\x1a'))
-            bytes = EncodeGbk(text);
-        out.append(bytes);
+        if (isGbk_ && QByteArrayView(out).sliced(before).contains('\x1a')) {
+            out.resize(before);
+            out.append(EncodeGbk(text));
+        }
     }
 
 private:
@@ -77,7 +81,7 @@ private:
     {
         buffer_.append(qsizetype(2 * depth), ' ');
         buffer_ += '<';
-        buffer_ += element.name();
+        buffer_.append(element.name(), element.nameLength());
         buffer_ += '>';
         if (element.children().empty()) {
             Text(element.text());
@@ -89,13 +93,15 @@ private:
             buffer_.append(qsizetype(2 * depth), ' ');
         }
         buffer_ += "</";
-        buffer_ += element.name();
+        buffer_.append(element.name(), element.nameLength());
         buffer_ += ">\r\n";
         return buffer_.size() < kFlushSize || Flush();
     }
 
     void Text(const QString& text)
     {
+        if (text.isEmpty())
+            return;
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char* replacement = nullptr;
