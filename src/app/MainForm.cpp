@@ -326,7 +326,7 @@ void TmainForm::FormCreate()
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
     statusPanel1->setText(u"感谢支持！如有任何改进软件的需求或建议请联系我们。"_s);
-    statusPanel2->setText(u"联系我们：support@qelvano.cn"_s);
+    statusPanel2->setText(u"www.qelvano.com"_s);
 
     // The check runs by itself; nothing it does, or fails to do, stops the start.
     if (environment_.startUpdateCheck) {
