@@ -15,9 +15,10 @@ namespace {
 
 int CellMargin(const QWidget* view)
 {
-    // The item view's text margin on both sides, plus the grid line.
+    // The item view's text margin on both sides, the grid line, and a little air so a text
+    // laid out at fractional positions is never cut by a pixel.
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return 2 * margin + 1;
+    return 2 * margin + 1 + 4;
 }
 
 // Shows a cell's whole text as a hint only when the cell cuts it off.

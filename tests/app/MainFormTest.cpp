@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -321,6 +323,20 @@ TEST_F(WindowTest, FittedWidthsShowTheWidestCellWhole)
     const QFontMetrics metrics = w.salesGrid()->fontMetrics();
     EXPECT_GE(w.salesGrid()->columnWidth(GoodsName), metrics.horizontalAdvance(longName));
     EXPECT_LT(w.salesGrid()->columnWidth(GoodsName), metrics.horizontalAdvance(longName) + 40);
+    // A cell made too narrow shows its whole text as a hint; one that fits shows none.
+    w.show();
+    GridView* grid = w.salesGrid();
+    grid->setColumnWidth(GoodsName, 30);
+    const QModelIndex longCell = grid->model()->index(1, GoodsName);
+    QHelpEvent cutOff(QEvent::ToolTip, grid->visualRect(longCell).center(),
+                      grid->viewport()->mapToGlobal(grid->visualRect(longCell).center()));
+    QApplication::sendEvent(grid->viewport(), &cutOff);
+    EXPECT_EQ(QToolTip::text(), longName);
+    const QModelIndex amountCell = grid->model()->index(1, Amount);
+    QHelpEvent fits(QEvent::ToolTip, grid->visualRect(amountCell).center(),
+                    grid->viewport()->mapToGlobal(grid->visualRect(amountCell).center()));
+    QApplication::sendEvent(grid->viewport(), &fits);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     // An empty column is as wide as its caption.
     EXPECT_GE(w.salesGrid()->columnWidth(PolicyNote), metrics.horizontalAdvance(u"优惠政策说明"_s));
 }
