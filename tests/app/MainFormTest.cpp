@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,10 @@ TEST_F(WindowTest, FirstStartShowsDefaultsAndTheLayout)
     EXPECT_EQ(w.size(), QSize(920, 663));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()); // cannot be dragged to another size
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+    // "宋体", or a Chinese font this machine has in its place.
+    EXPECT_TRUE(QFontDatabase::writingSystems(QFontInfo(w.font()).family()).contains(QFontDatabase::SimplifiedChinese))
+        << QFontInfo(w.font()).family().toStdString();
+    EXPECT_EQ(w.font().pixelSize(), 12);
 
     EXPECT_EQ(w.Combo_KPXE->currentIndex(), 2);
     EXPECT_EQ(w.Combo_KPXE->currentText(), u" 十万"_s);
