@@ -316,6 +316,11 @@ TEST_F(WindowTest, ClickingAHeaderSortsTheScreenOnly)
     // Chinese order: Han characters by pinyin (gang, qian, xiang), then Latin.
     shown->sort(GoodsName, Qt::AscendingOrder);
     EXPECT_EQ(column(GoodsName), (QStringList{u"钢笔"_s, u"铅笔"_s, u"橡皮"_s, u"A4纸"_s}));
+    // Ctrl+C copies a block of cells as shown, for a spreadsheet.
+    w.salesGrid()->selectionModel()->select(QItemSelection(shown->index(0, GoodsName), shown->index(1, Amount)),
+                                            QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(w.salesGrid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"钢笔\t\t\t\t\t12.50\n铅笔\t\t\t\t\t-3.00\n"_s);
     // The list itself keeps its order.
     EXPECT_EQ(w.salesList().GetText(0, GoodsName), u"钢笔"_s);
     EXPECT_EQ(w.salesList().GetText(2, GoodsName), u"A4纸"_s);
