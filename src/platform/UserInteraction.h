@@ -37,12 +37,22 @@ public:
 };
 
 // An error the command did not handle itself is shown with a full stop added when the
-// text's last character sorts after the full stop ("…value." but "…(String))").
+// text's last character sorts after the full stop ("…value." but "…(String))"). A text
+// that already ends a sentence in Chinese ("。", "！", "？") or with "?" gets none, so a
+// message never ends in "。.".
 inline QString WithFullStop(const QString& text)
 {
-    if (!text.isEmpty() && text.back() > QChar(u'.'))
+    if (text.isEmpty() || text.back() <= QChar(u'.'))
+        return text;
+    switch (text.back().unicode()) {
+    case u'。':
+    case u'！':
+    case u'？':
+    case u'?':
+        return text;
+    default:
         return text + u'.';
-    return text;
+    }
 }
 
 } // namespace qelvano
