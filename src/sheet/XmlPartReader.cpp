@@ -52,16 +52,17 @@ public:
     {
         std::int64_t remaining = CheckedSize(input, maxBytes);
         constexpr std::int64_t kChunk = 64 * 1024;
-        do {
+        while (remaining > 0) {
             const int n = static_cast<int>(std::min(kChunk, remaining));
             void* buffer = XML_GetBuffer(parser_.get(), n);
             if (!buffer)
                 throw std::bad_alloc();
-            if (n > 0 && !gsf_input_read(input, static_cast<size_t>(n), static_cast<guint8*>(buffer)))
+            if (!gsf_input_read(input, static_cast<size_t>(n), static_cast<guint8*>(buffer)))
                 Fail(LoadFailure::Damaged);
             remaining -= n;
-            check(XML_ParseBuffer(parser_.get(), n, remaining == 0));
-        } while (remaining > 0);
+            check(XML_ParseBuffer(parser_.get(), n, XML_FALSE));
+        }
+        check(XML_Parse(parser_.get(), nullptr, 0, XML_TRUE));
     }
 
     void feed(const char* data, std::size_t size, bool last)
