@@ -1,12 +1,29 @@
+#include "app/AppStyle.h"
+#include "app/MainForm.h"
+#include "app/QtUserInteraction.h"
+#include "app/update/StartUpdateCheck.h"
+#include "platform/Shell.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The title of the taskbar button and of the plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Qelvano"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Qelvano"));
-    window.show();
-    return app.exec();
+    qelvano::ApplyApplicationStyle(app);
+
+    qelvano::QtUserInteraction ui;
+    qelvano::SystemShell shell;
+    int result = 0;
+    {
+        qelvano::AppEnvironment environment = qelvano::AppEnvironment::ForThisProgram();
+        environment.startUpdateCheck = qelvano::StartUpdateCheck;
+        qelvano::TmainForm window(ui, shell, environment);
+        ui.setOwner(&window);
+        window.show();
+        result = app.exec();
+        ui.setOwner(nullptr);
+    } // destroying the window writes the settings back
+    return result;
 }

@@ -139,7 +139,9 @@ sqlite3* GoodsDatabase::Connection()
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: the database is shipped with the program, and a missing
     // file is an error rather than an empty catalogue.
-    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // One connection is only ever used by one thread at a time, so SQLite's own locking of
+    // each call can go (SQLITE_OPEN_NOMUTEX).
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -148,6 +150,11 @@ sqlite3* GoodsDatabase::Connection()
     // The goods dialog and the main window hold a connection each; a short wait rides
     // over the other one finishing a statement instead of failing at once.
     sqlite3_busy_timeout(db, 3000);
+    // A catalogue of 50,000 goods takes about 8 MB; with SQLite's default 2 MB page cache
+    // every lookup by name would read pages from the file again. The cache grows only as
+    // far as pages are read. A failure here (the file is no database, say) is left for the
+    // first statement to report.
+    sqlite3_exec(db, "pragma cache_size=-32768", nullptr, nullptr, nullptr);
     db_ = db;
     return db_;
 }
@@ -172,6 +179,19 @@ void GoodsDatabase::Commit()
         RollbackQuietly();
         throw;
     }
+}
+
+void GoodsDatabase::BeginLookups()
+{
+    Execute("begin");
+}
+
+void GoodsDatabase::EndLookups() noexcept
+{
+    // A read transaction ends without anything to write; should the commit fail all the
+    // same, rolling back ends it too.
+    if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+        RollbackQuietly();
 }
 
 void GoodsDatabase::RollbackQuietly() noexcept
@@ -204,16 +224,23 @@ void GoodsDatabase::StageGoods(const GoodsRecord& record)
     Stage(record);
 }
 
-void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records)
+void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records, std::size_t* staged)
 {
+    std::size_t done = 0;
+    if (staged)
+        *staged = 0;
     if (records.empty())
         return;
     // One transaction, so a file of many goods costs one disk sync instead of one each.
     Execute("begin immediate");
     try {
-        for (const GoodsRecord& record : records)
+        for (const GoodsRecord& record : records) {
             Stage(record);
+            ++done;
+        }
     } catch (...) {
+        if (staged)
+            *staged = done;
         // The goods staged before the failing one stay staged, as when each insert
         // commits by itself.
         if (sqlite3_get_autocommit(db_) == 0) {
@@ -221,11 +248,21 @@ void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records)
                 Commit();
             } catch (const DatabaseError&) {
                 // Commit rolled back; the error of the failing goods is the one to show.
+                if (staged)
+                    *staged = 0;
             }
         }
         throw;
     }
-    Commit();
+    if (staged)
+        *staged = done;
+    try {
+        Commit();
+    } catch (...) {
+        if (staged)
+            *staged = 0; // rolled back
+        throw;
+    }
 }
 
 void GoodsDatabase::MergeStaging(bool overwrite)

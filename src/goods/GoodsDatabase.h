@@ -25,14 +25,19 @@ public:
     void ClearStaging();
     void StageGoods(const GoodsRecord& record);
     // Stages a whole file's goods in one transaction; goods staged before a failing one
-    // stay staged and the error is rethrown.
-    void StageAll(const std::vector<GoodsRecord>& records);
+    // stay staged and the error is rethrown. `staged`, when given, receives how many were.
+    void StageAll(const std::vector<GoodsRecord>& records, std::size_t* staged = nullptr);
     void MergeStaging(bool overwrite);
     std::vector<GoodsRecord> ListCatalogue();
     // `name` is already trimmed by the caller.
     std::optional<GoodsRecord> FindGoodsByName(const QString& name);
     // `code` is already trimmed by the caller.
     std::optional<QString> FindClassificationName(const QString& code);
+
+    // Many lookups in a row share one read transaction, so the file is locked and checked
+    // once instead of once per lookup. Only lookups may run in between.
+    void BeginLookups();
+    void EndLookups() noexcept;
 
 private:
     struct Statements;

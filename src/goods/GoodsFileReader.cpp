@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <utility>
 
 namespace qelvano {
 
@@ -61,6 +62,11 @@ QString TooLargeMessage()
         .arg(kMaxGoodsLines);
 }
 
+QString NotGbkText()
+{
+    return QStringLiteral("含有不是 GBK 编码的文字");
+}
+
 QString StoppedMessage(qsizetype lineNumber, const QString& why, std::size_t recordsRead)
 {
     return QStringLiteral("商品文件第 %1 行%2，无法导入。已读入此前的 %3 条商品，此行及以后的商品没有读入。")
@@ -84,6 +90,9 @@ QByteArray SeparatorOf(QByteArrayView markerLine)
     return separator;
 }
 
+// Cuts goods lines into fields. The fields' bytes are gathered in one buffer, each ended by
+// a line feed, so that all goods are decoded from GBK in one go: a line feed never stands
+// inside a line and is never part of a two-byte character.
 class LineSplitter {
 public:
     explicit LineSplitter(QByteArray separator)
@@ -101,20 +110,30 @@ public:
 
     enum class Result { Ok, TooManyFields, NotGbk };
 
-    // Splits one goods line into `record`'s leading fields.
-    Result Split(QByteArrayView line, GoodsRecord& record)
+    // Appends the line's fields to `fields`, each followed by "\n"; on failure `fields` is
+    // left as it was.
+    Result Split(QByteArrayView line, QByteArray& fields, int& count)
     {
-        int count = 0;
+        const qsizetype start = fields.size();
+        const Result result = SplitInto(line, fields, count);
+        if (result != Result::Ok)
+            fields.truncate(start);
+        return result;
+    }
+
+private:
+    Result SplitInto(QByteArrayView line, QByteArray& fields, int& count)
+    {
+        count = 0;
         bool inside = false;
-        field_.clear();
+        bool gbk = true; // no lead byte without its trail byte in the field being collected
         auto finish = [&]() {
             if (count == GoodsRecord::kFieldCount)
                 return Result::TooManyFields;
-            auto decoded = Decode(field_);
-            if (!decoded)
+            if (!gbk)
                 return Result::NotGbk;
-            record.fields[count++] = std::move(*decoded);
-            field_.clear();
+            fields += '\n';
+            ++count;
             return Result::Ok;
         };
 
@@ -130,18 +149,24 @@ public:
                 else if (SeparatorAt(line, at + 1))
                     inside = false;
                 else
-                    field_ += kQuote;
+                    fields += kQuote;
                 ++at;
             } else {
-                const qsizetype length = CharacterLength(line, at);
-                field_.append(line.sliced(at, length));
-                at += length;
+                // Take the run of characters up to the next one that could start a quote or
+                // a separator in one piece.
+                const qsizetype runStart = at;
+                do {
+                    const qsizetype length = CharacterLength(line, at);
+                    if (length == 1 && IsLeadByte(line[at]))
+                        gbk = false;
+                    at += length;
+                } while (at < line.size() && line[at] != kQuote && line[at] != separator_[0]);
+                fields.append(line.sliced(runStart, at - runStart));
             }
         }
         return finish();
     }
 
-private:
     bool SeparatorAt(QByteArrayView line, qsizetype at) const
     {
         const qsizetype end = at + separator_.size();
@@ -151,33 +176,8 @@ private:
         return !(endsWithLoneLead_ && end < line.size() && IsTrailByte(line[end]));
     }
 
-    // A field's bytes as text; nothing when they are not GBK: a lead byte without its trail
-    // byte (which the decoder would drop silently at the end) or a pair the code page does
-    // not assign.
-    static std::optional<QString> Decode(QByteArrayView bytes)
-    {
-        bool ascii = true;
-        for (qsizetype at = 0; at < bytes.size(); ++at) {
-            if (static_cast<unsigned char>(bytes[at]) < 0x80)
-                continue;
-            ascii = false;
-            if (IsLeadByte(bytes[at])) {
-                if (CharacterLength(bytes, at) != 2)
-                    return std::nullopt;
-                ++at;
-            }
-        }
-        if (ascii)
-            return QString::fromLatin1(bytes);
-        QString text = DecodeGbk(bytes);
-        if (text.contains(QChar::ReplacementCharacter))
-            return std::nullopt;
-        return text;
-    }
-
     QByteArray separator_;
     bool endsWithLoneLead_ = false;
-    QByteArray field_;
 };
 
 } // namespace
@@ -236,26 +236,45 @@ GoodsFileReading ReadGoodsBytes(QByteArray bytes)
 
     // Content lines 2 and 3 are the export's headers; goods start on line 4.
     reading.outcome = GoodsFileReading::Outcome::Accepted;
-    if (lines.size() > 3)
-        reading.records.reserve(lines.size() - 3);
     LineSplitter splitter(std::move(separator));
+    QByteArray fieldBytes;
+    std::vector<std::pair<int, qsizetype>> goods; // field count and line number of each goods line
+    goods.reserve(lines.size());
     for (std::size_t i = 3; i < lines.size(); ++i) {
-        GoodsRecord record;
-        switch (splitter.Split(lineAt(i), record)) {
-        case LineSplitter::Result::Ok:
-            reading.records.push_back(std::move(record));
+        int count = 0;
+        const LineSplitter::Result result = splitter.Split(lineAt(i), fieldBytes, count);
+        if (result == LineSplitter::Result::Ok) {
+            goods.emplace_back(count, lines[i].number);
             continue;
-        case LineSplitter::Result::TooManyFields:
-            reading.error = StoppedMessage(lines[i].number,
-                                          QStringLiteral("的字段多于 %1 个").arg(GoodsRecord::kFieldCount),
-                                          reading.records.size());
-            break;
-        case LineSplitter::Result::NotGbk:
-            reading.error = StoppedMessage(lines[i].number, QStringLiteral("含有不是 GBK 编码的文字"),
-                                          reading.records.size());
+        }
+        reading.error = StoppedMessage(lines[i].number,
+                                       result == LineSplitter::Result::TooManyFields
+                                           ? QStringLiteral("的字段多于 %1 个").arg(GoodsRecord::kFieldCount)
+                                           : NotGbkText(),
+                                       goods.size());
+        break;
+    }
+    bytes.clear(); // the lines are no longer needed
+
+    const QString text = DecodeGbk(fieldBytes);
+    fieldBytes.clear();
+    // A two-byte character that GBK does not assign decodes as U+FFFD.
+    const qsizetype firstNotGbk = text.indexOf(QChar::ReplacementCharacter);
+    reading.records.reserve(goods.size());
+    qsizetype at = 0;
+    for (const auto& [count, lineNumber] : goods) {
+        const qsizetype recordStart = at;
+        GoodsRecord record;
+        for (int f = 0; f < count; ++f) {
+            const qsizetype end = text.indexOf(u'\n', at);
+            record.fields[f] = text.sliced(at, end - at);
+            at = end + 1;
+        }
+        if (firstNotGbk >= recordStart && firstNotGbk < at) {
+            reading.error = StoppedMessage(lineNumber, NotGbkText(), reading.records.size());
             break;
         }
-        break;
+        reading.records.push_back(std::move(record));
     }
     return reading;
 }

@@ -26,7 +26,7 @@ SqliteStatement::~SqliteStatement()
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_)
+    : db_(other.db_), stmt_(other.stmt_), bound_(std::move(other.bound_))
 {
     other.stmt_ = nullptr;
 }
@@ -35,10 +35,13 @@ void SqliteStatement::Bind(int parameter, const std::optional<QString>& value)
 {
     int rc;
     if (value) {
-        const QByteArray utf8 = value->toUtf8();
+        // The bytes stay with the statement until Reset, so SQLite need not copy them.
+        if (qsizetype(bound_.size()) < parameter)
+            bound_.resize(parameter);
+        QByteArray& utf8 = bound_[parameter - 1];
+        utf8 = value->toUtf8();
         // A null pointer would bind NULL; a present empty value must stay empty text.
-        rc = sqlite3_bind_text(stmt_, parameter, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
-                               SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(stmt_, parameter, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     } else {
         rc = sqlite3_bind_null(stmt_, parameter);
     }
@@ -69,6 +72,8 @@ void SqliteStatement::Reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    for (QByteArray& bytes : bound_)
+        bytes.clear();
 }
 
 int SqliteStatement::ColumnCount() const

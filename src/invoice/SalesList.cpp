@@ -63,7 +63,17 @@ QString SalesList::GetText(int line, int column) const
 bool SalesList::IsEmpty(int line, int column) const
 {
     const FieldValue& v = GetValue(line, column);
-    return IsNull(v) || TrimControl(ValueText(v)).isEmpty();
+    if (IsNull(v))
+        return true;
+    if (const QString* text = std::get_if<QString>(&v)) {
+        // Empty after trimming: no character above code 32. Asked for every line by
+        // the import and the invoice file, so without making a trimmed copy.
+        for (QChar c : *text)
+            if (c.unicode() > 32)
+                return false;
+        return true;
+    }
+    return TrimControl(ValueText(v)).isEmpty();
 }
 
 void SalesList::SetValue(int line, int column, const FieldValue& value)

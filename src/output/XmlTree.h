@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <cstring>
 #include <vector>
 
 namespace qelvano {
@@ -16,9 +17,10 @@ namespace qelvano {
 class XmlElement {
 public:
     // `name` must be a string literal (or otherwise outlive the tree) of XML name characters.
-    explicit XmlElement(const char* name) : name_(name) {}
+    explicit XmlElement(const char* name) : name_(name), nameLength_(qsizetype(std::strlen(name))) {}
 
     const char* name() const { return name_; }
+    qsizetype nameLength() const { return nameLength_; }
     const QString& text() const { return text_; }
     const std::vector<XmlElement>& children() const { return children_; }
 
@@ -32,6 +34,7 @@ public:
 
 private:
     const char* name_;
+    qsizetype nameLength_;
     QString text_;
     std::vector<XmlElement> children_;
 };

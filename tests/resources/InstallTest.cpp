@@ -3,6 +3,7 @@
 #include "SqliteFile.h"
 #include "platform/ShippedFiles.h"
 #include "support/QtPrinters.h"
+#include "update/UpdateAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,9 +58,10 @@ TEST(InstalledFolder, HoldsEverythingRunsAndKeepsTheCatalogue)
     ASSERT_EQ(RunProgram(cli, {u"--version"_qs}, &output), 0) << output.toStdString();
     EXPECT_TRUE(output.startsWith(u"qelvano-cli "_qs)) << output.toStdString();
 
-    // So does the desktop program: it starts and stays up until it is ended.
+    // So does the desktop program: it starts and stays up until it is ended. A build with an
+    // update address would contact that server at start-up, so it is not started there.
     const QString gui = folder.filePath(u"qelvano"_qs);
-    if (QFileInfo(gui).isExecutable()) {
+    if (QFileInfo(gui).isExecutable() && QStringLiteral(QELVANO_UPDATE_INFO_URL).isEmpty()) {
         QProcess program;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);

@@ -29,6 +29,10 @@ TEST(ShippedFiles, TheBuildFolderHoldsEveryShippedFile)
         EXPECT_GT(file.size(), 0) << name.toStdString();
     }
     EXPECT_TRUE(QFileInfo(bin.filePath(u"qelvano-cli"_qs)).isExecutable());
+    // The help page's screenshots travel with it.
+    const QDir images(QStringLiteral(QELVANO_SOURCE_DIR "/resources/help/images"));
+    for (const QString& name : images.entryList({u"*.png"_qs}, QDir::Files))
+        EXPECT_TRUE(bin.exists(u"images/"_qs + name)) << name.toStdString();
     // Build tools stay out of the folder that ships.
     EXPECT_FALSE(bin.exists(u"qelvano-make-goods-db"_qs));
 }

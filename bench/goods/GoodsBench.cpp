@@ -1,0 +1,276 @@
+// Importing a goods export file of 50,000 goods into a catalogue of 50,000, and 100,000
+// lookups by name, each measured beside its baseline in the same run:
+//  - the import's baseline stages every goods line with its own autocommitted insert
+//    (one disk sync per line);
+//  - the lookups' baseline prepares a statement for every lookup with the name written into
+//    the text, on a catalogue without the index on the trimmed name (run on fewer lookups
+//    and compared per lookup, since it reads the whole catalogue each time).
+#include "goods/GoodsDatabase.h"
+#include "goods/GoodsFileReader.h"
+#include "platform/Gbk.h"
+#include "support/GoodsDatabaseFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace qelvano;
+
+namespace {
+
+constexpr int kCatalogueSize = 50'000;
+constexpr int kFileGoods = 50'000;
+constexpr int kLookups = 100'000;
+constexpr int kBaselineLookups = 500;
+
+QString Name(int i)
+{
+    return QStringLiteral("办公用品%1号 黑色").arg(i);
+}
+
+GoodsRecord MakeGoods(int i)
+{
+    return testing::Goods({QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')), Name(i), QStringLiteral("BGYP%1").arg(i),
+                           QString(), QStringLiteral("0.13"), QStringLiteral("A%1型").arg(i % 97), QStringLiteral("个"),
+                           QStringLiteral("%1.50").arg(i % 1000), QStringLiteral("N"), QStringLiteral("N"),
+                           QStringLiteral("N"), QStringLiteral("1060201070000000000"), QStringLiteral("0"),
+                           QStringLiteral("办公用品"), QString(), QString(), QStringLiteral("33.0")});
+}
+
+// Everything the benchmarks share, made once in a folder of the current directory, so the
+// databases live on the disk the program would write to (a RAM disk would hide the cost
+// of a disk sync).
+struct Fixture {
+    QTemporaryDir dir{QDir::current().filePath(QStringLiteral("goods-bench-XXXXXX"))};
+    QString goodsFile;
+    QString catalogue;         // 50,000 goods, indexed as shipped
+    QString unindexedCatalogue;
+
+    Fixture()
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("cannot make a folder in the current directory");
+        // Half the file's goods are in the catalogue already, half are new.
+        QString text = QStringLiteral("{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称~~简码~~商品税目~~税率\r\n");
+        for (int i = kCatalogueSize / 2; i < kCatalogueSize / 2 + kFileGoods; ++i) {
+            const GoodsRecord goods = MakeGoods(i);
+            QStringList fields;
+            for (const auto& field : goods.fields)
+                fields << field.value_or(QString());
+            text += fields.join(QStringLiteral("~~")) + QStringLiteral("\r\n");
+        }
+        goodsFile = dir.filePath(QStringLiteral("goods.txt"));
+        QFile file(goodsFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(EncodeGbk(text)) < 0)
+            throw std::runtime_error("cannot write the goods file");
+        file.close();
+
+        std::vector<GoodsRecord> goods;
+        for (int i = 0; i < kCatalogueSize; ++i)
+            goods.push_back(MakeGoods(i));
+        catalogue = dir.filePath(QStringLiteral("catalogue.dll"));
+        testing::CreateGoodsDatabase(catalogue);
+        testing::InsertGoods(catalogue, "qyspbm", goods);
+        unindexedCatalogue = dir.filePath(QStringLiteral("unindexed.dll"));
+        testing::CreateGoodsDatabase(unindexedCatalogue, QStringLiteral("drop index qyspbm_trim_mc;"));
+        testing::InsertGoods(unindexedCatalogue, "qyspbm", goods);
+    }
+
+    // A fresh copy of the catalogue for one import.
+    QString CatalogueCopy() const
+    {
+        const QString copy = dir.filePath(QStringLiteral("import.dll"));
+        QFile::remove(copy);
+        if (!QFile::copy(catalogue, copy))
+            throw std::runtime_error("cannot copy the catalogue");
+        return copy;
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void Import(benchmark::State& state, bool stageInOneTransaction)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GoodsDatabase db(fixture.CatalogueCopy());
+        state.ResumeTiming();
+
+        const GoodsFileReading reading = ReadGoodsFile(fixture.goodsFile);
+        if (reading.outcome != GoodsFileReading::Outcome::Accepted || reading.records.size() != kFileGoods) {
+            state.SkipWithError("the goods file was not read whole");
+            return;
+        }
+        db.ClearStaging();
+        if (stageInOneTransaction) {
+            db.StageAll(reading.records);
+        } else {
+            for (const GoodsRecord& goods : reading.records)
+                db.StageGoods(goods);
+        }
+        db.MergeStaging(true);
+
+        state.PauseTiming();
+        if (db.ListCatalogue().size() != size_t(kCatalogueSize / 2 + kFileGoods))
+            state.SkipWithError("the merge did not give the expected catalogue");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFileGoods);
+}
+
+// The reading alone, for the share of the import it takes.
+void BM_ReadGoodsFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const GoodsFileReading reading = ReadGoodsFile(Shared().goodsFile);
+        if (reading.records.size() != kFileGoods)
+            state.SkipWithError("the goods file was not read whole");
+    }
+    state.SetItemsProcessed(state.iterations() * kFileGoods);
+}
+
+void BM_ImportGoodsFile(benchmark::State& state)
+{
+    Import(state, true);
+}
+
+void BM_ImportGoodsFile_Baseline(benchmark::State& state)
+{
+    Import(state, false);
+}
+
+// Names looked up: four of five are in the catalogue.
+QString LookupName(int k)
+{
+    return Name(int((k * 7919LL) % (kCatalogueSize + kCatalogueSize / 4)));
+}
+
+void BM_FindGoodsByName(benchmark::State& state)
+{
+    GoodsDatabase db(Shared().catalogue);
+    std::vector<QString> names;
+    for (int k = 0; k < kLookups; ++k)
+        names.push_back(LookupName(k));
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const QString& name : names)
+            found += db.FindGoodsByName(name).has_value();
+    }
+    if (found != kLookups * 4 / 5)
+        state.SkipWithError("unexpected number of goods found");
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+void BM_FindGoodsByName_Baseline(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(Shared().unindexedCatalogue).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
+        state.SkipWithError("cannot open the catalogue");
+        sqlite3_close(db);
+        return;
+    }
+    for (auto _ : state) {
+        for (int k = 0; k < kBaselineLookups; ++k) {
+            QString name = LookupName(k);
+            name.replace(QLatin1Char('\''), QLatin1StringView("''"));
+            const QByteArray sql =
+                (QStringLiteral("select * from qyspbm where SL is not null and trim(MC)='") + name + u'\'').toUtf8();
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kBaselineLookups);
+}
+
+BENCHMARK(BM_ReadGoodsFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportGoodsFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportGoodsFile_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FindGoodsByName)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FindGoodsByName_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Prints the console table, then each target against its baseline and its goal.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const auto items = run.counters.find("items_per_second");
+            results_[run.run_name.function_name] = {run.real_accumulated_time / double(run.iterations),
+                                              items == run.counters.end() ? 0.0 : double(items->second)};
+        }
+    }
+
+    void Summarize() const
+    {
+        std::printf("\n");
+        Compare("Import of %d goods into %d (read, stage, merge)", "BM_ImportGoodsFile", "BM_ImportGoodsFile_Baseline",
+                kFileGoods, kCatalogueSize, 2.0, 20.0);
+        Compare("%d lookups by name in %d goods", "BM_FindGoodsByName", "BM_FindGoodsByName_Baseline", kLookups,
+                kCatalogueSize, 1.0, 0.0);
+    }
+
+private:
+    struct Result {
+        double secondsPerIteration;
+        double itemsPerSecond;
+    };
+
+    void Compare(const char* what, const std::string& target, const std::string& baseline, int a, int b,
+                 double goalSeconds, double goalRatio) const
+    {
+        const auto t = results_.find(target);
+        const auto base = results_.find(baseline);
+        std::printf(what, a, b);
+        if (t == results_.end() || base == results_.end()) {
+            std::printf(": not measured\n");
+            return;
+        }
+        const double ratio = t->second.itemsPerSecond / base->second.itemsPerSecond;
+        std::printf(": %.3f s (goal under %.1f s: %s); baseline %.0f items/s, this %.0f items/s: %.1fx",
+                    t->second.secondsPerIteration, goalSeconds, t->second.secondsPerIteration < goalSeconds ? "met" : "MISSED",
+                    base->second.itemsPerSecond, t->second.itemsPerSecond, ratio);
+        if (goalRatio > 0)
+            std::printf(" (goal at least %.0fx: %s)", goalRatio, ratio >= goalRatio ? "met" : "MISSED");
+        std::printf("\n");
+    }
+
+    std::map<std::string, Result> results_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Summarize();
+    benchmark::Shutdown();
+    return 0;
+}

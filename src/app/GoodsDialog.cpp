@@ -1,0 +1,84 @@
+#include "app/GoodsDialog.h"
+
+#include "app/GoodsRecordsModel.h"
+#include "app/GridView.h"
+#include "goods/GoodsImport.h"
+#include "platform/UserInteraction.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano {
+
+TForm_shangpin::TForm_shangpin(QWidget* owner, const QString& goodsFilePath, const QString& databasePath,
+                               UserInteraction& ui)
+    : QDialog(owner), ui_(ui), database_(databasePath), model_(new GoodsRecordsModel)
+{
+    setObjectName(u"Form_shangpin"_s);
+    setWindowTitle(u"自定义商品管理"_s);
+    setFixedSize(786, 440);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    goodsTable = new GridView(model_, this);
+    goodsTable->setObjectName(u"goodsTable"_s);
+    overwriteOption = new QCheckBox(u"覆盖相同名称的商品"_s, this);
+    overwriteOption->setChecked(true);
+    overwriteOption->setToolTip(u"如有相同名称的商品，则覆盖并更新为最新的编码。"_s);
+    overwriteOption->setStyleSheet(u"QCheckBox { color: #d00000; font-weight: bold; }"_s);
+    Btn_Save = new QPushButton(u"保存商品"_s, this);
+    Btn_Save->setFixedSize(108, 25);
+    Btn_Save->setToolTip(u"保存自定义商品，以备自动赋码。"_s);
+    Btn_cancel = new QPushButton(u"取消"_s, this);
+    Btn_cancel->setFixedSize(108, 25);
+    Btn_cancel->setToolTip(u"取消并退出"_s);
+    // Return in the table must not save by surprise.
+    Btn_Save->setAutoDefault(false);
+    Btn_cancel->setAutoDefault(false);
+
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(64);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(16, 0, 16, 0);
+    stripLayout->addWidget(overwriteOption);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(Btn_Save);
+    stripLayout->addSpacing(16);
+    stripLayout->addWidget(Btn_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(goodsTable, 1);
+    layout->addWidget(strip);
+
+    connect(Btn_Save, &QPushButton::clicked, this, [this] { Btn_SaveClick(); });
+    connect(Btn_cancel, &QPushButton::clicked, this, [this] { Btn_cancelClick(); });
+
+    // Loading.
+    setWindowTitle(u"导入商品编码文件："_s + goodsFilePath);
+    GoodsFileLoad load = LoadGoodsFile(goodsFilePath, database_);
+    FileAccepted = load.FileAccepted();
+    if (FileAccepted) {
+        model_->setRecords(load.rows);
+        goodsTable->fitColumnWidths();
+    }
+    ReportGoodsFileLoad(load, ui_);
+}
+
+TForm_shangpin::~TForm_shangpin() = default;
+
+void TForm_shangpin::Btn_SaveClick()
+{
+    if (SaveStagedGoods(database_, overwriteOption->isChecked(), ui_))
+        accept();
+}
+
+void TForm_shangpin::Btn_cancelClick()
+{
+    reject();
+}
+
+} // namespace qelvano

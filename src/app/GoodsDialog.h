@@ -1,0 +1,42 @@
+#pragma once
+#include "goods/GoodsDatabase.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QPushButton;
+
+namespace qelvano {
+
+class GoodsRecordsModel;
+class GridView;
+class UserInteraction;
+
+// The goods dialog of "导入商品": constructing it reads the goods export file, stages its
+// goods and shows them for review; "保存商品" merges them into the catalogue. It holds its
+// own connection to the goods database, released when it is destroyed.
+class TForm_shangpin : public QDialog {
+    Q_OBJECT
+public:
+    TForm_shangpin(QWidget* owner, const QString& goodsFilePath, const QString& databasePath, UserInteraction& ui);
+    ~TForm_shangpin() override;
+
+    // True once the reader accepted the file and the staging began.
+    bool FileAccepted = false;
+
+    void Btn_SaveClick();
+    void Btn_cancelClick();
+
+    GridView* goodsTable;
+    QCheckBox* overwriteOption;
+    QPushButton* Btn_Save;
+    QPushButton* Btn_cancel;
+
+private:
+    UserInteraction& ui_;
+    GoodsDatabase database_;
+    GoodsRecordsModel* model_;
+};
+
+} // namespace qelvano

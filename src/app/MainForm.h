@@ -1,0 +1,142 @@
+#pragma once
+#include "goods/GoodsDatabase.h"
+#include "invoice/SalesList.h"
+#include "invoice/SalesListView.h"
+#include "platform/Settings.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+
+namespace qelvano {
+
+class CatalogueModel;
+class ElidedLabel;
+class GridView;
+class SalesLinesModel;
+class Shell;
+class UserInteraction;
+
+// Where the window finds what lies beside the executable. Tests point it elsewhere.
+struct AppEnvironment {
+    QString executablePath; // for the version text
+    QString exeFolder;      // with its trailing separator: templates and help
+    QString settingsFile;
+    QString databasePath;
+    // Starts the one update check of a run; none when empty (tests).
+    std::function<void(QWidget* window, UserInteraction& ui, const QString& currentVersion)> startUpdateCheck;
+
+    static AppEnvironment ForThisProgram();
+};
+
+// The main window. Creating it runs the start-up steps (FormCreate) before it is first
+// shown; destroying it after it was closed writes the settings back (FormDestroy). Every
+// command runs to its end on the user-interface thread and talks to the user only through
+// the UserInteraction it was given.
+class TmainForm : public QWidget, public SalesListView {
+    Q_OBJECT
+public:
+    TmainForm(UserInteraction& ui, Shell& shell, AppEnvironment environment = AppEnvironment::ForThisProgram(),
+              QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    // The commands of the seven buttons.
+    void Btn_importClick();
+    void Btn_OutputClick();
+    void btn_DRSPClick();
+    void btn_ZDFMClick();
+    void Btn_DirClick();
+    void btn_helpClick();
+    void btn_exitClick();
+
+    SalesList& salesList() { return list_; }
+    GoodsDatabase& database() { return database_; }
+    const StartFolders& startFolders() const { return folders_; }
+    GridView* salesGrid() const { return salesGrid_; }
+    GridView* catalogueGrid() const { return catalogueGrid_; }
+    CatalogueModel* catalogueModel() const { return catalogueModel_; }
+    // The folder the template save dialog starts in next.
+    const QString& templateFolder() const { return templateFolder_; }
+
+    // Command bar.
+    QPushButton* Btn_import;
+    QLineEdit* edReadFilename;
+    QPushButton* Btn_Dir;
+    QPushButton* btn_DRSP;
+    QPushButton* Btn_Output;
+    QLineEdit* Edit_XMLFilename;
+    QPushButton* btn_help;
+    QPushButton* btn_ZDFM;
+    QPushButton* Btn_exit;
+    // "发 票 信 息".
+    QLineEdit* Edit_GFMC;
+    QLineEdit* Edit_GFSH;
+    QLineEdit* Edit_GFDZDH;
+    QLineEdit* Edit_YHZH;
+    QLineEdit* Edit_FHR;
+    QLineEdit* Edit_SKR;
+    QComboBox* Combo_KPXE;
+    QLineEdit* Edit_SPBMBBH;
+    QLineEdit* Edit_JeHJ;
+    QLineEdit* Edit_JeBhsHJ;
+    QLineEdit* Edit_SeHJ;
+    QTabWidget* gridLevels;
+    QStatusBar* statusBar;
+    QLabel* statusPanel1;
+    ElidedLabel* statusPanel2;
+    QLabel* statusPanel3;
+
+    static constexpr int kSalesLevel = 0;
+    static constexpr int kCatalogueLevel = 1;
+
+    // SalesListView: what the commands tell the window while they run.
+    void SourcePathChanged() override;
+    void OutputPathChanged() override;
+    void CaptionsChanged() override;
+    void TotalsChanged() override;
+    void BeginLinesUpdate() override;
+    void EndLinesUpdate() override;
+    void ShowSalesLevel() override;
+
+private:
+    void BuildLayout();
+    void BuildCommandBar();
+    QWidget* BuildHeaderStrip();
+    QWidget* BuildGrid();
+    void ConnectHeaderFields();
+    void FormCreate();
+    void FormDestroy();
+    // Runs a command; an error it does not handle itself is shown in an error box, and the
+    // grid is released should the command have ended while holding its repaint.
+    void RunCommand(const std::function<void()>& command);
+    void ListCatalogue();
+
+    UserInteraction& ui_;
+    Shell& shell_;
+    AppEnvironment environment_;
+    SalesList list_;
+    GoodsDatabase database_;
+    StartFolders folders_;
+    QString templateFolder_;
+    bool linesReplaced_ = false;
+    bool settingsSaved_ = false;
+
+    SalesLinesModel* salesModel_ = nullptr;
+    CatalogueModel* catalogueModel_ = nullptr;
+    GridView* salesGrid_ = nullptr;
+    GridView* catalogueGrid_ = nullptr;
+};
+
+// The window title for a version text: "Qelvano（金税盘版） V" followed by it.
+QString MainWindowTitle(const QString& versionText);
+
+} // namespace qelvano

@@ -1,0 +1,110 @@
+#include "app/SalesLinesModel.h"
+
+#include "invoice/SalesList.h"
+
+#include <cstdlib>
+
+namespace qelvano {
+
+SalesLinesModel::SalesLinesModel(const SalesList& list, QObject* parent) : GridTableModel(parent), list_(list) {}
+
+int SalesLinesModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return holding() ? heldRowCount_ : list_.LineCount();
+}
+
+int SalesLinesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant SalesLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return {};
+    if (role == Qt::DisplayRole) {
+        if (section == UnitPrice)
+            return UnitPriceCaption(list_.PricesIncludeTax);
+        if (section == Amount)
+            return AmountCaption(list_.PricesIncludeTax);
+        return ColumnCaption(section);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        // Every caption is centred except those of 序号, 规格型号, 优惠政策说明 and the deduction.
+        bool centred = section != LineNo && section != SpecModel && section != PolicyNote && section != DeductionAmount;
+        return QVariant::fromValue((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QString MoneyDisplayText(long long tenThousandths)
+{
+    // Half away from zero to cents; the sign follows the value itself.
+    unsigned long long magnitude = tenThousandths < 0 ? 0ULL - (unsigned long long)tenThousandths
+                                                      : (unsigned long long)tenThousandths;
+    unsigned long long cents = (magnitude + 50) / 100;
+    QString text = QString::number(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
+    return tenThousandths < 0 ? u'-' + text : text;
+}
+
+QString SalesLinesModel::displayText(int row, int column) const
+{
+    if (row < 0 || row >= list_.LineCount())
+        return {};
+    if (column == Amount) {
+        const FieldValue& v = list_.GetValue(row, column);
+        if (const Money* m = std::get_if<Money>(&v))
+            return MoneyDisplayText(m->tenThousandths);
+    }
+    if (column >= 0 && column < kColumnCount && KindOfColumn(column) == FieldKind::Text) {
+        const FieldValue& v = list_.GetValue(row, column);
+        if (const QString* s = std::get_if<QString>(&v))
+            return *s;
+    }
+    return list_.GetText(row, column);
+}
+
+Qt::Alignment SalesLinesModel::cellAlignment(int column) const
+{
+    switch (column) {
+    case LineNo:
+    case Quantity:
+    case UnitPrice:
+    case Amount:
+        return Qt::AlignRight;
+    case Unit:
+    case TaxRate:
+    case TaxClassCode:
+    case OwnCode:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+void SalesLinesModel::hold()
+{
+    if (holdDepth_++ == 0)
+        heldRowCount_ = list_.LineCount();
+}
+
+void SalesLinesModel::release(bool rowsReplaced)
+{
+    if (holdDepth_ == 0 || --holdDepth_ > 0)
+        return;
+    if (rowsReplaced || heldRowCount_ != list_.LineCount()) {
+        beginResetModel();
+        endResetModel();
+    } else if (list_.LineCount() > 0) {
+        emit dataChanged(index(0, 0), index(list_.LineCount() - 1, kColumnCount - 1), {Qt::DisplayRole});
+    }
+}
+
+void SalesLinesModel::captionsChanged()
+{
+    emit headerDataChanged(Qt::Horizontal, UnitPrice, Amount);
+}
+
+} // namespace qelvano

@@ -1,0 +1,39 @@
+#pragma once
+#include "app/GridTableModel.h"
+
+namespace qelvano {
+
+class SalesList;
+
+// The grid level "开票销货清单": one row per line of the SalesList, in the order of Lines.
+// While a command changes the list the model holds the row count it last reported, so the
+// view never sees a half-built list; release() shows the result at once.
+class SalesLinesModel : public GridTableModel {
+    Q_OBJECT
+public:
+    explicit SalesLinesModel(const SalesList& list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QString displayText(int row, int column) const override;
+
+    void hold();
+    bool holding() const { return holdDepth_ > 0; }
+    // Shows the list as it now is: a new list (rows replaced) or changed cells.
+    void release(bool rowsReplaced);
+    void captionsChanged();
+
+protected:
+    Qt::Alignment cellAlignment(int column) const override;
+
+private:
+    const SalesList& list_;
+    int holdDepth_ = 0;
+    int heldRowCount_ = 0;
+};
+
+// Money with the pattern "0.00;-0.00": two decimals, a minus sign for negatives.
+QString MoneyDisplayText(long long tenThousandths);
+
+} // namespace qelvano

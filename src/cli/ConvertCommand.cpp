@@ -1,0 +1,198 @@
+#include "cli/ConvertCommand.h"
+
+#include "cli/ConsoleInteraction.h"
+#include "goods/CodeAssignment.h"
+#include "goods/GoodsDatabase.h"
+#include "invoice/ImportSalesList.h"
+#include "invoice/InvoiceHeader.h"
+#include "invoice/SalesList.h"
+#include "invoice/SalesListView.h"
+#include "output/GenerateInvoiceFile.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano::cli {
+namespace {
+
+struct UsageError {
+    QString message;
+};
+
+// A header text option with the byte limit of its field in the window.
+struct HeaderOption {
+    const char* name;
+    QString InvoiceHeader::*field;
+    int limit;
+};
+
+const HeaderOption kHeaderOptions[] = {
+    {"buyer-name", &InvoiceHeader::BuyerName, HeaderLimits::BuyerName},
+    {"buyer-tax-no", &InvoiceHeader::BuyerTaxNo, HeaderLimits::BuyerTaxNo},
+    {"buyer-address-phone", &InvoiceHeader::BuyerAddressPhone, HeaderLimits::BuyerAddressPhone},
+    {"buyer-bank-account", &InvoiceHeader::BuyerBankAccount, HeaderLimits::BuyerBankAccount},
+    {"reviewer", &InvoiceHeader::Reviewer, HeaderLimits::Reviewer},
+    {"payee", &InvoiceHeader::Payee, HeaderLimits::Payee},
+    {"code-version", &InvoiceHeader::CodeVersion, HeaderLimits::CodeVersion},
+};
+
+struct ConvertRequest {
+    QString workbook;
+    QString output;
+    bool taxIncluded = true;
+    InvoiceHeader header;
+    bool assignCodes = false;
+    QString database;
+    bool help = false;
+};
+
+ConvertRequest ParseArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption output(QStringList{u"o"_s, u"output"_s}, QString(), u"OUTPUT"_s);
+    const QCommandLineOption included(u"tax-included"_s);
+    const QCommandLineOption excluded(u"tax-excluded"_s);
+    const QCommandLineOption limit(u"limit-index"_s, QString(), u"N"_s);
+    const QCommandLineOption assign(u"assign-codes"_s);
+    const QCommandLineOption database(u"database"_s, QString(), u"PATH"_s);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    parser.addOptions({output, included, excluded, limit, assign, database, help});
+    for (const HeaderOption& o : kHeaderOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), u"T"_s));
+
+    // The parser takes the first argument as the program's name; here it is "convert".
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+
+    ConvertRequest request;
+    if (parser.isSet(help)) {
+        request.help = true;
+        return request;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        throw UsageError{positional.isEmpty() ? u"缺少销货清单文件 / missing WORKBOOK"_s
+                                              : u"只能给出一个销货清单文件 / more than one WORKBOOK"_s};
+    request.workbook = positional[0];
+    if (parser.values(output).size() != 1 || parser.value(output).isEmpty())
+        throw UsageError{u"需要且只能给出一个 -o OUTPUT / exactly one -o OUTPUT is required"_s};
+    request.output = parser.value(output);
+    if (parser.isSet(included) == parser.isSet(excluded))
+        throw UsageError{u"请给出 --tax-included 或 --tax-excluded 之一 / give one of --tax-included, --tax-excluded"_s};
+    request.taxIncluded = parser.isSet(included);
+
+    request.header.CodeVersion = u"28.0"_s;
+    for (const HeaderOption& o : kHeaderOptions) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!parser.isSet(name))
+            continue;
+        const QString text = parser.value(name);
+        if (GbkLength(text) > o.limit)
+            throw UsageError{u"--%1 超过 %2 字节（GBK 编码，一个汉字两字节）/ --%1 is longer than %2 GBK bytes"_s.arg(name).arg(o.limit)};
+        request.header.*o.field = text;
+    }
+    request.header.LimitIndex = 2;
+    if (parser.isSet(limit)) {
+        bool ok = false;
+        const int index = parser.value(limit).toInt(&ok);
+        if (!ok || index < 0 || index > 4)
+            throw UsageError{u"--limit-index 应为 0 到 4 / --limit-index must be 0 to 4"_s};
+        request.header.LimitIndex = index;
+    }
+    request.assignCodes = parser.isSet(assign);
+    request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
+    return request;
+}
+
+} // namespace
+
+QString ConvertHelp()
+{
+    return u"用法 / Usage:\n"
+           "  qelvano-cli convert WORKBOOK -o OUTPUT (--tax-included | --tax-excluded)\n"
+           "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
+           "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N]\n"
+           "      [--assign-codes] [--database PATH]\n"
+           "\n"
+           "把按模板填写的销货清单（.xls/.xlsx）转换为开票软件可导入的 GBK 编码 XML 开票文件。\n"
+           "与窗口中“导入销货清单”“生成开票文件”的处理相同：每个格式错误的单元格和超限额提醒\n"
+           "各占一行输出到标准错误，合计数输出到标准输出。不读写设置文件。\n"
+           "Converts a sales list typed into the template (.xls/.xlsx) into the GBK XML invoice file\n"
+           "the invoicing software imports, exactly as the window's import and generation do: each\n"
+           "cell message and the limit warning go to stderr, the totals summary to stdout. No\n"
+           "settings file is read or written.\n"
+           "\n"
+           "  --tax-included / --tax-excluded  金额是否含税 / whether the amounts include tax\n"
+           "  -o OUTPUT                       开票文件；失败时原有文件保持不变 / the invoice file;\n"
+           "                                  an existing file stays untouched when anything fails\n"
+           "  --buyer-name T                  购方名称（≤100 字节）/ buyer name (at most 100 GBK bytes)\n"
+           "  --buyer-tax-no T                纳税人识别号（≤25）/ buyer taxpayer number\n"
+           "  --buyer-address-phone T         地址、电话（≤100）/ buyer address and telephone\n"
+           "  --buyer-bank-account T          开户行及账号（≤100）/ buyer bank and account\n"
+           "  --reviewer T                    复核人（≤8）/ reviewer\n"
+           "  --payee T                       收款人（≤8）/ payee\n"
+           "  --code-version T                商品编码版本，默认 28.0 / goods coding version, default 28.0\n"
+           "  --limit-index N                 开票限额 0=一千 1=一万 2=十万 3=百万 4=千万，默认 2 /\n"
+           "                                  invoice limit 0=1,000 ... 4=10,000,000, default 2\n"
+           "  --assign-codes                  按商品名称自动赋码 / assign missing tax codes by goods name\n"
+           "  --database PATH                 商品库，默认程序旁的 data.dll / goods database,\n"
+           "                                  default data.dll beside the executable\n"
+           "\n"
+           "退出状态 / Exit status:\n"
+           "  0  已写出开票文件 / the invoice file was written\n"
+           "  1  清单没有商品行、数据不能开票或文件无法写入；未写出文件 /\n"
+           "     no goods line, data the invoice cannot carry, or the file could not be written;\n"
+           "     nothing was written\n"
+           "  2  参数错误或无法读取销货清单 / usage error, or the workbook cannot be loaded\n"_s;
+}
+
+int RunConvert(const QStringList& arguments)
+{
+    ConvertRequest request;
+    try {
+        request = ParseArguments(arguments);
+    } catch (const UsageError& error) {
+        ConsoleInteraction::Print(stderr, error.message + u"\n（qelvano-cli convert --help 查看用法 / for usage）"_s);
+        return kUsageOrLoadError;
+    }
+    if (request.help) {
+        ConsoleInteraction::Print(stdout, ConvertHelp());
+        return kWritten;
+    }
+
+    SalesList list;
+    list.Header = request.header;
+    SalesListView view;
+    ConsoleInteraction console(request.taxIncluded, QFileInfo(request.workbook).absoluteFilePath(),
+                               QFileInfo(request.output).absoluteFilePath());
+    GoodsDatabase goods(request.database);
+    try {
+        ImportSalesList(list, QString(), goods, console, view);
+    } catch (const WorkbookLoadError& error) {
+        console.ShowError(error.message());
+        return kUsageOrLoadError;
+    } catch (const UserError& error) {
+        console.ShowError(WithFullStop(error.message()));
+        return kNotWritten;
+    }
+
+    // "自动赋码" without its question: lines without a code get one from the catalogue.
+    if (request.assignCodes) {
+        try {
+            AssignClassificationCodes(list, goods);
+        } catch (const UserError& error) {
+            console.ShowError(WithFullStop(error.message()));
+            return kNotWritten;
+        }
+    }
+
+    const GenerateOutcome outcome = GenerateInvoiceFile(list, QString(), console, view);
+    return outcome == GenerateOutcome::Written ? kWritten : kNotWritten;
+}
+
+} // namespace qelvano::cli

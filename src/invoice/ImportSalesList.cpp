@@ -1,0 +1,260 @@
+#include "invoice/ImportSalesList.h"
+
+#include "goods/GoodsDatabase.h"
+#include "invoice/NumberText.h"
+#include "invoice/RunningTotals.h"
+#include "invoice/SalesList.h"
+#include "invoice/SalesListView.h"
+#include "platform/UserInteraction.h"
+#include "sheet/Workbook.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano {
+namespace {
+
+constexpr int kAmountColumn = 5; // sheet column F
+constexpr int kRateColumn = 6;   // sheet column G
+constexpr int kLastColumn = 12;  // sheet column M
+
+// Sheet columns A to H fill fields 1 to 8, I to M fields 10 to 14: the sheet has no
+// column for the classification name, which comes from the goods database.
+int FieldOfSheetColumn(int column) { return column < 8 ? column + 1 : column + 2; }
+
+// The text trimmed as TrimControl does, sharing the cell's string when there is nothing
+// to trim (the usual case) instead of copying it.
+QString Trimmed(const QString& text)
+{
+    if (text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32))
+        return text;
+    return TrimControl(text);
+}
+
+// Holds the grid's repaint from the moment the list is emptied until the import ends,
+// however it ends.
+class LinesUpdate {
+public:
+    explicit LinesUpdate(SalesListView& view) : view_(view) { view_.BeginLinesUpdate(); }
+    ~LinesUpdate() { End(); }
+    void End()
+    {
+        if (open_) {
+            open_ = false;
+            view_.EndLinesUpdate();
+        }
+    }
+
+private:
+    SalesListView& view_;
+    bool open_ = true;
+};
+
+// Classification names by code, looked up once per import; the database does not change
+// while the import runs, and a long list repeats the same few codes.
+class ClassificationNames {
+public:
+    explicit ClassificationNames(GoodsDatabase& goods) : goods_(goods) {}
+
+    std::optional<QString> Find(const QString& code)
+    {
+        auto known = names_.constFind(code);
+        if (known != names_.constEnd())
+            return *known;
+        std::optional<QString> name;
+        try {
+            name = goods_.FindClassificationName(code);
+        } catch (const std::exception&) {
+            // A missing database, table or column leaves the name empty, silently.
+        }
+        names_.insert(code, name);
+        return name;
+    }
+
+private:
+    GoodsDatabase& goods_;
+    QHash<QString, std::optional<QString>> names_;
+};
+
+// One data row of the sheet becoming line `line` of the list.
+class RowReader {
+public:
+    RowReader(SalesList& list, UserInteraction& ui, int row, int line) : list_(list), ui_(ui), row_(row), line_(line) {}
+
+    double amount = 0; // A: the row's amount as read, 0 when missing or rejected
+    double rate = 0;   // r: the row's rate as read, likewise
+
+    void Read(int column, const sheet::Cell& cell)
+    {
+        const bool moneyOrRate = column == kAmountColumn || column == kRateColumn;
+        switch (cell.kind) {
+        case sheet::CellKind::Text:
+            if (moneyOrRate) {
+                const std::optional<double> number = ParseDecimal(Trimmed(cell.text));
+                if (!number)
+                    return Fail(column, false);
+                StoreNumber(column, *number, false);
+            } else {
+                StoreText(column, Trimmed(cell.text));
+            }
+            return;
+        case sheet::CellKind::Number:
+        case sheet::CellKind::FormulaNumber:
+            if (moneyOrRate)
+                StoreNumber(column, cell.number, true);
+            else
+                StoreText(column, GeneralNumberText(cell.number));
+            return;
+        case sheet::CellKind::FormulaText:
+            // Stored through the field's conversion; sets neither the amount nor the rate.
+            StoreText(column, Trimmed(cell.text));
+            return;
+        default:
+            return; // empty, boolean and error cells leave the field null
+        }
+    }
+
+private:
+    void StoreNumber(int column, double number, bool numberCell)
+    {
+        if (!std::isfinite(number))
+            return Fail(column, numberCell);
+        const double value = column == kAmountColumn ? RoundDecimals(number, 2) : number;
+        try {
+            list_.SetValue(line_, FieldOfSheetColumn(column), value);
+        } catch (const UserError&) {
+            return Fail(column, numberCell);
+        }
+        (column == kAmountColumn ? amount : rate) = value;
+    }
+
+    void StoreText(int column, const QString& text)
+    {
+        try {
+            list_.SetValue(line_, FieldOfSheetColumn(column), text);
+        } catch (const UserError&) {
+            Fail(column, false);
+        }
+    }
+
+    void Fail(int column, bool numberCell) { ui_.ShowMessage(BadCellMessage(row_, column, numberCell)); }
+
+    SalesList& list_;
+    UserInteraction& ui_;
+    int row_;
+    int line_;
+};
+
+QString SummaryText(const RunningTotals& totals)
+{
+    return u"本开票清单合计数\r\n\r\n"
+           u"　含税金额合计："_s + TwoDecimalText(totals.withTax) + u"\r\n"
+           u"不含税金额合计："_s + TwoDecimalText(totals.withoutTax) + u"\r\n"
+           u"　　　税额合计："_s + TwoDecimalText(totals.tax);
+}
+
+} // namespace
+
+QString BadCellMessage(int row, int column, bool numberCell)
+{
+    return u"第%1行第%2列数据格式错误，请参照模板填写开票清单表格。%3"_s.arg(row).arg(column).arg(
+        numberCell ? u"（Float）"_s : u"（String）"_s);
+}
+
+ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsDatabase& goods, UserInteraction& ui,
+                              SalesListView& view)
+{
+    FileDialogOptions options;
+    options.title = u"导入开票销货清单（Excel表格）"_s;
+    options.filter = u"开票清单(Excel表格)|*.xlsx;*.xls|所有文件 (*.*)|*.*"_s;
+    if (!list.SourcePath.isEmpty() && QFileInfo(list.SourcePath).isFile())
+        options.proposedName = list.SourcePath;
+    else
+        options.startFolder = readFolder;
+    const std::optional<QString> chosen = ui.ChooseOpenFile(options);
+    if (!chosen)
+        return ImportOutcome::Cancelled;
+
+    list.SourcePath = *chosen;
+    view.SourcePathChanged();
+
+    list.PricesIncludeTax = ui.AskYesNo(u"开票清单Excel表格中的金额可以是【含税价】或【不含税价】，\r\n\r\n"
+                                        u"请问这开票清单中的金额是【含税价】吗？"_s);
+    view.CaptionsChanged();
+
+    list.OutputPath.clear();
+    view.OutputPathChanged();
+
+    const double limit = double(LimitValue(list.Header.LimitIndex));
+    const QString limitName = LimitChoiceName(list.Header.LimitIndex);
+
+    list.TotalWithTax.reset();
+    list.TotalWithoutTax.reset();
+    list.TotalTax.reset();
+    view.TotalsChanged();
+
+    list.SetLineCount(0);
+    LinesUpdate update(view);
+
+    std::unique_ptr<sheet::Workbook> workbook;
+    try {
+        workbook = sheet::Workbook::Load(list.SourcePath);
+    } catch (const UserError& error) {
+        throw WorkbookLoadError(error.message());
+    }
+    if (workbook->worksheetCount() < 1)
+        return ImportOutcome::NoDataRows;
+
+    RunningTotals totals;
+    const sheet::Worksheet& sheet = workbook->worksheet(0);
+    const sheet::UsedRange range = sheet.usedRange();
+    if (range.isEmpty() || range.lastRow <= range.firstRow)
+        return ImportOutcome::NoDataRows;
+
+    const int firstColumn = std::max(range.firstColumn, 0);
+    const int lastColumn = std::min(range.lastColumn, kLastColumn);
+    ClassificationNames names(goods);
+    // Lines before the header row stay entirely null. The list grows row by row rather
+    // than to the last used row at once: a sheet formatted far below its data would
+    // otherwise allocate lines for every formatted row before the first of them ends it.
+    list.SetLineCount(range.firstRow);
+    list.Lines.reserve(std::size_t(std::min(range.lastRow, 1 << 17)));
+    for (int n = range.firstRow + 1; n <= range.lastRow; ++n) {
+        const int line = n - 1;
+        list.SetLineCount(n);
+        list.SetValue(line, LineNo, std::int32_t(n));
+        RowReader row(list, ui, n, line);
+        for (int c = firstColumn; c <= lastColumn; ++c)
+            row.Read(c, sheet.cell(c, n));
+
+        if (!IsNull(list.GetValue(line, TaxClassCode)))
+            if (std::optional<QString> name = names.Find(Trimmed(list.GetText(line, TaxClassCode))))
+                list.SetValue(line, TaxClassName, *name);
+
+        if (list.IsEmpty(line, GoodsName)) {
+            list.SetLineCount(line);
+            break;
+        }
+        totals.Add(row.amount, row.rate, list.PricesIncludeTax);
+    }
+    workbook.reset();
+
+    list.TotalWithTax = totals.withTax;
+    list.TotalWithoutTax = totals.withoutTax;
+    list.TotalTax = totals.tax;
+    update.End();
+    view.ShowSalesLevel();
+
+    ui.ShowInformation(SummaryText(totals));
+    if (totals.withoutTax > limit)
+        ui.ShowWarning(u"请注意，这张发票的金额合计数超过了设置的发票开票限额【"_s + limitName + u"】!"_s);
+    view.TotalsChanged();
+    return ImportOutcome::Imported;
+}
+
+} // namespace qelvano

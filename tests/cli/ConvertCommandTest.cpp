@@ -1,0 +1,152 @@
+#include "support/GoodsDatabaseFile.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(QELVANO_FIXTURES_DIR "/invoice/") + QString::fromLatin1(name);
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun Convert(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QELVANO_BIN_DIR "/qelvano-cli"), QStringList{u"convert"_s} + arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    CliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kSummary = u"本开票清单合计数\n\n　含税金额合计：225.35\n不含税金额合计：196.40\n　　　税额合计：28.95\n"_s;
+
+} // namespace
+
+TEST(ConvertCommand, ExitStatusTellsWhetherTheFileWasWritten)
+{
+    struct Case {
+        const char* what;
+        QStringList arguments; // OUTPUT is added as "-o <temp>/out.xml"
+        int exitCode;
+        QStringList stdoutHas;
+        QStringList stderrHas;
+    };
+    const Case cases[] = {
+        {"written", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--buyer-name"_s, u"甲公司"_s}, 0,
+         {kSummary, u"文件导出成功！\n\n请在开票软件中导入该.xml文件并开具发票。"_s}, {}},
+        {"over the limit is still written", {Fixture("limit-100000.01.xlsx"), u"--tax-excluded"_s}, 0, {},
+         {u"请注意，这张发票的金额合计数超过了设置的发票开票限额【十万】!\n"_s}},
+        {"limit index chosen", {Fixture("limit-100000.xlsx"), u"--tax-excluded"_s, u"--limit-index"_s, u"0"_s}, 0, {},
+         {u"【一千】!\n"_s}},
+        {"cell messages, then the build fails", {Fixture("cell-kinds.xlsx"), u"--tax-included"_s}, 1,
+         {u"税额合计：0.00"_s},
+         {u"第1行第5列数据格式错误，请参照模板填写开票清单表格。（String）\n"
+          "第2行第6列数据格式错误，请参照模板填写开票清单表格。（String）\n"_s,
+          u"第6行第5列数据格式错误，请参照模板填写开票清单表格。（Float）\n"_s,
+          u"Could not convert variant of type (Null) into type (String)\n"_s}},
+        {"no data row", {Fixture("header-only.xlsx"), u"--tax-excluded"_s}, 1, {},
+         {u"请先导入按照模板格式填写的销货清单（Excel表格）！\n"_s}},
+        {"not a workbook", {Fixture("not-a-workbook.xlsx"), u"--tax-excluded"_s}, 2, {}, {u"not-a-workbook.xlsx"_s}},
+        {"missing workbook", {Fixture("no-such-file.xlsx"), u"--tax-excluded"_s}, 2, {}, {}},
+        {"no tax answer", {Fixture("basic.xlsx")}, 2, {}, {u"--tax-included"_s}},
+        {"both tax answers", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--tax-excluded"_s}, 2, {}, {}},
+        {"two workbooks", {Fixture("basic.xlsx"), Fixture("basic.xls"), u"--tax-included"_s}, 2, {}, {}},
+        {"unknown option", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--colour"_s}, 2, {}, {u"colour"_s}},
+        {"limit index out of range", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--limit-index"_s, u"5"_s}, 2, {}, {}},
+        {"reviewer too long", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--reviewer"_s, u"欧阳文忠公"_s}, 2, {},
+         {u"--reviewer"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString output = dir.filePath(u"out.xml"_s);
+        const CliRun run = Convert(c.arguments + QStringList{u"-o"_s, output});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        for (const QString& text : c.stdoutHas)
+            EXPECT_TRUE(run.out.contains(text)) << run.out.toStdString();
+        for (const QString& text : c.stderrHas)
+            EXPECT_TRUE(run.err.contains(text)) << run.err.toStdString();
+        EXPECT_EQ(QFile::exists(output), c.exitCode == 0);
+    }
+}
+
+TEST(ConvertCommand, WritesTheSameFileAsTheWindowAndKeepsAnEarlierOneOnFailure)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"清单.xml"_s);
+    const CliRun written = Convert({Fixture("header-lower.xlsx"), u"--tax-included"_s, u"-o"_s, output,
+                                 u"--code-version"_s, u"33.0"_s, u"--payee"_s, u"李四"_s});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QByteArray bytes = ReadAll(output);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<Kp>\r\n"));
+    EXPECT_EQ(bytes.count("<Sph>"), 2);
+    EXPECT_TRUE(bytes.contains("<Spbmbbh>33.0</Spbmbbh>"));
+    EXPECT_TRUE(bytes.contains("<Skr>\xc0\xee\xcb\xc4</Skr>")); // 李四 in GBK
+    EXPECT_TRUE(bytes.contains("<Je>8.84955752212389381</Je>"));
+
+    const CliRun failed = Convert({Fixture("cell-kinds.xlsx"), u"--tax-included"_s, u"-o"_s, output});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(ReadAll(output), bytes);
+}
+
+TEST(ConvertCommand, HelpIsInChineseAndEnglish)
+{
+    const CliRun run = Convert({u"--help"_s});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains(u"用法 / Usage:"_s));
+    EXPECT_TRUE(run.out.contains(u"--tax-included"_s));
+    EXPECT_TRUE(run.out.contains(u"退出状态 / Exit status:"_s));
+}
+
+TEST(ConvertCommand, AssignCodesFillsMissingCodesFromTheCatalogue)
+{
+    // The sample list has six lines without a code; the catalogue knows them all.
+    QTemporaryDir dir;
+    const QString database = dir.filePath(u"data.dll"_s);
+    qelvano::testing::CreateGoodsDatabase(database);
+    std::vector<qelvano::GoodsRecord> goods;
+    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+        goods.push_back(qelvano::testing::Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {},
+                                                 {}, {}, {}, u"1060201990000000000"_s}));
+    qelvano::testing::InsertGoods(database, "qyspbm", goods);
+    const QString sample = QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx");
+    const QString output = dir.filePath(u"a.xml"_s);
+
+    const CliRun without = Convert({sample, u"--tax-included"_s, u"-o"_s, output, u"--database"_s, database});
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_TRUE(without.err.contains(u"开票清单的第 3 行未填写【税收分类编码】"_s)) << without.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+
+    const CliRun with = Convert({sample, u"--tax-included"_s, u"--assign-codes"_s, u"-o"_s, output, u"--database"_s,
+                                 database});
+    EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
+    EXPECT_EQ(ReadAll(output).count("<Spbm>1060201990000000000</Spbm>"), 6);
+
+    // A catalogue that cannot be read: the message, no file.
+    const CliRun broken = Convert({sample, u"--tax-included"_s, u"--assign-codes"_s, u"-o"_s,
+                                   dir.filePath(u"b.xml"_s), u"--database"_s, dir.filePath(u"none.dll"_s)});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_FALSE(broken.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"b.xml"_s)));
+}
