@@ -1,12 +1,17 @@
 // The main window with 100,000 sales-list lines, under the offscreen platform:
+//  - "导入销货清单" clicked (dialogs answered by script) until the grid shows the list with
+//    fitted widths, against the same import by the core command without a window;
 //  - "自动赋码" clicked with a 50,000-goods catalogue, against the core assignment alone;
 //  - filling the grid and fitting its widths, against Qt's own fitting over every row.
-// Compare the times side by side within one run.
+// Compare the times side by side within one run (bench/app/run_bench.sh).
+//   bench_window --workbook=SALES.xlsx --database=DATA.dll [benchmark flags]
 #include "app/AppStyle.h"
 #include "app/GridView.h"
 #include "app/MainForm.h"
 #include "goods/CodeAssignment.h"
 #include "goods/GoodsDatabase.h"
+#include "invoice/ImportSalesList.h"
+#include "invoice/SalesListView.h"
 #include "platform/Shell.h"
 #include "platform/UserInteraction.h"
 
@@ -16,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -205,11 +211,65 @@ void FillGridQtFitAllRows(benchmark::State& state)
     }
 }
 
+// A click on a caption re-sorts 100,000 rows on screen: goods names in Chinese order,
+// then amounts by value.
+void SortOnScreen(benchmark::State& state)
+{
+    TmainForm window(Shared().ui, Shared().shell, Shared().environment);
+    window.show();
+    window.BeginLinesUpdate();
+    FillLines(window.salesList());
+    window.EndLinesUpdate();
+    GridView* grid = window.salesGrid();
+    for (auto _ : state) {
+        grid->sortByColumn(qelvano::GoodsName, Qt::AscendingOrder);
+        window.repaint();
+        grid->sortByColumn(Amount, Qt::DescendingOrder);
+        window.repaint();
+    }
+}
+
+QString g_workbook;        // a 100,000-line sales list
+QString g_importDatabase;  // its code table
+
+// Baseline: the import alone, no window.
+void ImportCore(benchmark::State& state)
+{
+    GoodsDatabase database(g_importDatabase);
+    Answering ui;
+    ui.file = g_workbook;
+    SalesListView noView;
+    SalesList list;
+    for (auto _ : state)
+        ImportSalesList(list, QString(), database, ui, noView);
+    state.counters["lines"] = list.LineCount();
+}
+
+// From the click on "导入销货清单" to the grid painted with the list and fitted widths.
+void ImportClick(benchmark::State& state)
+{
+    AppEnvironment environment = Shared().environment;
+    environment.databasePath = g_importDatabase;
+    Answering ui;
+    ui.file = g_workbook;
+    TmainForm window(ui, Shared().shell, environment);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.Btn_import->click();
+        window.repaint();
+    }
+    state.counters["lines"] = window.salesGrid()->model()->rowCount();
+}
+
 } // namespace
 
+BENCHMARK(ImportCore)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ImportClick)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(AssignCodesCore)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AssignCodesClick)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FillGridFitted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SortOnScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(FillGridQtFitAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
@@ -218,6 +278,22 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplyApplicationStyle(app);
+    // Our own arguments first; the rest are the benchmark library's.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(u"--workbook="_s))
+            g_workbook = argument.mid(11);
+        else if (argument.startsWith(u"--database="_s))
+            g_importDatabase = argument.mid(11);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (g_workbook.isEmpty() || g_importDatabase.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_window --workbook=SALES.xlsx --database=DATA.dll [benchmark flags]\n");
+        return 2;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

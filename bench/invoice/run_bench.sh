@@ -6,10 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-bench}
-if [[ ! -x $build/bin/qelvano-cli ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELVANO_BUILD_TESTS=OFF -DQELVANO_BUILD_GUI=OFF >/dev/null
+# Run from the bench_invoice target, the build has already made qelvano-cli.
+if [[ -z ${QELVANO_BENCH_NO_BUILD:-} ]]; then
+  if [[ ! -f $build/build.ninja ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELVANO_BUILD_TESTS=OFF -DQELVANO_BUILD_GUI=OFF >/dev/null
+  fi
+  cmake --build "$build" --target qelvano-cli >/dev/null
 fi
-cmake --build "$build" --target qelvano-cli >/dev/null
 work=$build/bench-invoice
 mkdir -p "$work"
 

@@ -3,11 +3,15 @@
 #include "app/GridSortProxy.h"
 #include "app/GridTableModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace qelvano {
@@ -15,9 +19,10 @@ namespace {
 
 int CellMargin(const QWidget* view)
 {
-    // The item view's text margin on both sides, plus the grid line.
+    // The item view's text margin on both sides, the grid line, and a little air so a text
+    // laid out at fractional positions is never cut by a pixel.
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return 2 * margin + 1;
+    return 2 * margin + 1 + 4;
 }
 
 // Shows a cell's whole text as a hint only when the cell cuts it off.
@@ -75,6 +80,43 @@ GridView::GridView(GridTableModel* model, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setStretchLastSection(false);
+}
+
+QString GridView::selectedText() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty())
+        return {};
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    const bool block = selection.size() == 1;
+    QString text;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left)
+                text += u'\t';
+            const QModelIndex shown = model()->index(r, c);
+            if (block || selectionModel()->isSelected(shown))
+                text += model_->displayText(proxy_->mapToSource(shown).row(), c);
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridView::fitColumnWidths()

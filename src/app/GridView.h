@@ -20,6 +20,12 @@ public:
     // the few texts that look widest are measured in the font, so a level of 100,000 rows
     // is fitted in a fraction of a second.
     void fitColumnWidths();
+    // The selected block of cells as text for the clipboard: rows in the order shown,
+    // cells separated by tabs, as spreadsheets paste them.
+    QString selectedText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     GridTableModel* model_;

@@ -8,6 +8,7 @@
 #include "app/SalesLinesModel.h"
 #include "goods/CatalogueListing.h"
 #include "goods/CodeAssignment.h"
+#include "invoice/ImportSalesList.h"
 #include "invoice/NumberText.h"
 #include "output/GenerateInvoiceFile.h"
 #include "platform/FileVersion.h"
@@ -117,6 +118,9 @@ TmainForm::~TmainForm()
 
 void TmainForm::BuildLayout()
 {
+    // A fixed single border: no maximising, no dragging to another size.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     BuildCommandBar();
 
@@ -322,7 +326,7 @@ void TmainForm::FormCreate()
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
     statusPanel1->setText(u"感谢支持！如有任何改进软件的需求或建议请联系我们。"_s);
-    statusPanel2->setText(u"联系我们：support@qelvano.cn"_s);
+    statusPanel2->setText(u"www.qelvano.com"_s);
 
     // The check runs by itself; nothing it does, or fails to do, stops the start.
     if (environment_.startUpdateCheck) {
@@ -368,10 +372,15 @@ void TmainForm::RunCommand(const std::function<void()>& command)
     }
     while (salesModel_->holding())
         EndLinesUpdate();
+    linesReplaced_ = false;
 }
 
 void TmainForm::Btn_importClick()
 {
+    RunCommand([this] {
+        linesReplaced_ = true;
+        ImportSalesList(list_, folders_.ReadFolder, database_, ui_, *this);
+    });
 }
 
 void TmainForm::Btn_OutputClick()

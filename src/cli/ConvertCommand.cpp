@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "goods/CodeAssignment.h"
 #include "goods/GoodsDatabase.h"
 #include "invoice/ImportSalesList.h"
 #include "invoice/InvoiceHeader.h"
@@ -180,8 +181,15 @@ int RunConvert(const QStringList& arguments)
         return kNotWritten;
     }
 
-    if (request.assignCodes)
-        console.ShowWarning(u"自动赋码功能尚未提供，未赋码。/ Automatic code assignment is not available yet; no codes were assigned."_s);
+    // "自动赋码" without its question: lines without a code get one from the catalogue.
+    if (request.assignCodes) {
+        try {
+            AssignClassificationCodes(list, goods);
+        } catch (const UserError& error) {
+            console.ShowError(WithFullStop(error.message()));
+            return kNotWritten;
+        }
+    }
 
     const GenerateOutcome outcome = GenerateInvoiceFile(list, QString(), console, view);
     return outcome == GenerateOutcome::Written ? kWritten : kNotWritten;

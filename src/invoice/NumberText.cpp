@@ -97,28 +97,39 @@ QString GeneralNumberText(double value)
     Decimal15 d = ToDecimal15(value);
     if (d.digits.empty())
         return QStringLiteral("0");
-    std::string out;
+    // At most a sign, 15 digits, a point, 4 leading zeros or an exponent: 32 characters.
+    char out[32];
+    int len = 0;
     if (d.negative)
-        out.push_back('-');
+        out[len++] = '-';
     const int n = int(d.digits.size());
     if (d.exponent < 15 && d.exponent >= -4) {
         if (d.exponent >= 0) {
             for (int i = 0; i <= d.exponent; ++i)
-                out.push_back(i < n ? d.digits[i] : '0');
-            if (n > d.exponent + 1)
-                out += '.' + d.digits.substr(d.exponent + 1);
+                out[len++] = i < n ? d.digits[std::size_t(i)] : '0';
+            if (n > d.exponent + 1) {
+                out[len++] = '.';
+                for (int i = d.exponent + 1; i < n; ++i)
+                    out[len++] = d.digits[std::size_t(i)];
+            }
         } else {
-            out += "0.";
-            out.append(-d.exponent - 1, '0');
-            out += d.digits;
+            out[len++] = '0';
+            out[len++] = '.';
+            for (int i = 0; i < -d.exponent - 1; ++i)
+                out[len++] = '0';
+            for (int i = 0; i < n; ++i)
+                out[len++] = d.digits[std::size_t(i)];
         }
     } else {
-        out.push_back(d.digits[0]);
-        if (n > 1)
-            out += '.' + d.digits.substr(1);
-        out += 'E' + std::to_string(d.exponent);
+        out[len++] = d.digits[0];
+        if (n > 1) {
+            out[len++] = '.';
+            for (int i = 1; i < n; ++i)
+                out[len++] = d.digits[std::size_t(i)];
+        }
+        len += std::snprintf(out + len, sizeof out - std::size_t(len), "E%d", d.exponent);
     }
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(out, len);
 }
 
 std::optional<double> ParseDecimal(QStringView text)

@@ -25,13 +25,18 @@ struct BuildStop {
 // named as it stands, untrimmed.
 Extended ReadNumber(const SalesList& list, int line, int column)
 {
-    if (IsNull(list.GetValue(line, column)))
+    const FieldValue& value = list.GetValue(line, column);
+    if (IsNull(value))
         BadValue(u"Could not convert variant of type (Null) into type (String)"_s);
+    // Money reads as its decimal text would, without making the text: the quotient of
+    // two integers rounded once is the extended value nearest to that decimal.
+    if (const Money* money = std::get_if<Money>(&value))
+        return Extended(money->tenThousandths) / 10000;
     const QString text = list.GetText(line, column);
-    const std::optional<Extended> value = ReadExtendedNumber(text);
-    if (!value)
+    const std::optional<Extended> number = ReadExtendedNumber(text);
+    if (!number)
         BadValue(u"'%1' is not a valid floating point value"_s.arg(text));
-    return *value;
+    return *number;
 }
 
 Extended ExcludingTax(Extended value, Extended divisor)
@@ -46,7 +51,12 @@ Extended ExcludingTax(Extended value, Extended divisor)
 
 QString ClassCodeText(const QString& code)
 {
-    return QString(TrimControl(code) + u"0000000000000000000"_s).left(19);
+    QString text = TrimControl(code);
+    if (text.size() >= 19)
+        text.truncate(19);
+    else
+        text.append(QString(19 - text.size(), u'0'));
+    return text;
 }
 
 void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)

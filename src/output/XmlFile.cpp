@@ -8,100 +8,80 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <cstring>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace qelvano {
 namespace {
 
-// Encodes element texts with one converter for the whole document, straight into the
-// output buffer; opening a converter or making a byte array per text would cost more
-// than the conversion itself on a large invoice.
-class TextEncoder {
-public:
-    explicit TextEncoder(const QString& encoding)
-        : encoder_(encoding.toLatin1().constData(), QStringEncoder::Flag::Stateless),
-          isGbk_(encoding.compare(u"GBK"_s, Qt::CaseInsensitive) == 0)
-    {
-    }
-
-    bool isValid() const { return encoder_.isValid(); }
-
-    // Appends the encoded text; ASCII, the bulk of every invoice, is copied directly.
-    void Append(QStringView text, QByteArray& out)
-    {
-        const qsizetype start = out.size();
-        out.resize(start + text.size());
-        char* p = out.data() + start;
-        qsizetype i = 0;
-        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
-            p[i] = char(text[i].unicode());
-        if (i == text.size())
-            return;
-        out.resize(start);
-        const qsizetype before = out.size();
-        out.resize(before + encoder_.requiredSpace(text.size()));
-        char* end = encoder_.appendToBuffer(out.data() + before, text);
-        out.resize(end - out.constData());
-        // Some converters mark an unmappable character with SUB (0x1A) instead of "?";
-        // the texts of a document never hold SUB themselves (XmlSafeText replaced it).
-        if (isGbk_ && QByteArrayView(out).sliced(before).contains('\x1a')) {
-            out.resize(before);
-            out.append(EncodeGbk(text));
-        }
-    }
-
-private:
-    QStringEncoder encoder_;
-    bool isGbk_;
-};
-
+// Writes the text through a fixed buffer that is handed to the device whenever it fills;
+// element texts are encoded with one converter for the whole document, straight into
+// the buffer. On a large invoice, opening a converter or making a byte array per text
+// would cost more than the conversion itself.
 class Writer {
 public:
-    Writer(QIODevice& device, const QString& encoding) : device_(device), encoder_(encoding)
+    Writer(QIODevice& device, const QString& encoding)
+        : device_(device),
+          encoder_(encoding.toLatin1().constData(), QStringEncoder::Flag::Stateless),
+          isGbk_(encoding.compare(u"GBK"_s, Qt::CaseInsensitive) == 0),
+          buffer_(new char[kCapacity])
     {
-        buffer_.reserve(kFlushSize + 4096);
     }
 
     bool Write(const XmlDocument& document)
     {
         if (!encoder_.isValid())
             return false;
-        buffer_ += "<?xml version=\"";
-        encoder_.Append(document.version, buffer_);
-        buffer_ += "\" encoding=\"";
-        encoder_.Append(document.encoding, buffer_);
-        buffer_ += "\"?>\r\n";
-        return Element(document.root, 0) && Flush();
+        Put("<?xml version=\"");
+        Encoded(document.version);
+        Put("\" encoding=\"");
+        Encoded(document.encoding);
+        Put("\"?>\r\n");
+        Element(document.root, 0);
+        Flush();
+        return ok_;
     }
 
 private:
-    static constexpr qsizetype kFlushSize = 64 * 1024;
+    static constexpr qsizetype kCapacity = 256 * 1024;
 
-    bool Element(const XmlElement& element, int depth)
+    void Element(const XmlElement& element, int depth)
     {
-        buffer_.append(qsizetype(2 * depth), ' ');
-        buffer_ += '<';
-        buffer_.append(element.name(), element.nameLength());
-        buffer_ += '>';
+        Indent(depth);
+        Tag("<", element, ">");
         if (element.children().empty()) {
             Text(element.text());
         } else {
-            buffer_ += "\r\n";
-            for (const XmlElement& child : element.children())
-                if (!Element(child, depth + 1))
-                    return false;
-            buffer_.append(qsizetype(2 * depth), ' ');
+            Put("\r\n");
+            for (const XmlElement& child : element.children()) {
+                Element(child, depth + 1);
+                if (!ok_)
+                    return;
+            }
+            Indent(depth);
         }
-        buffer_ += "</";
-        buffer_.append(element.name(), element.nameLength());
-        buffer_ += ">\r\n";
-        return buffer_.size() < kFlushSize || Flush();
+        Tag("</", element, ">\r\n");
+    }
+
+    void Indent(int depth)
+    {
+        Reserve(2 * depth);
+        std::memset(buffer_.get() + used_, ' ', std::size_t(2 * depth));
+        used_ += 2 * depth;
+    }
+
+    template <std::size_t N1, std::size_t N2>
+    void Tag(const char (&open)[N1], const XmlElement& element, const char (&close)[N2])
+    {
+        Put(open);
+        Put(element.name(), element.nameLength());
+        Put(close);
     }
 
     void Text(const QString& text)
     {
-        if (text.isEmpty())
-            return;
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char* replacement = nullptr;
@@ -112,23 +92,83 @@ private:
             case u'\n': replacement = "\r\n"; break;
             default: continue;
             }
-            encoder_.Append(QStringView(text).mid(start, i - start), buffer_);
-            buffer_ += replacement;
+            Encoded(QStringView(text).mid(start, i - start));
+            Put(replacement, qsizetype(std::strlen(replacement)));
             start = i + 1;
         }
-        encoder_.Append(QStringView(text).mid(start), buffer_);
+        Encoded(QStringView(text).mid(start));
     }
 
-    bool Flush()
+    // The text in the document's encoding; ASCII, the bulk of every invoice, is copied.
+    void Encoded(QStringView text)
     {
-        const bool ok = device_.write(buffer_) == buffer_.size();
-        buffer_.clear();
-        return ok;
+        qsizetype i = 0;
+        while (i < text.size() && text[i].unicode() < 0x80)
+            ++i;
+        if (i == text.size()) {
+            Reserve(text.size());
+            char* out = buffer_.get() + used_;
+            for (QChar c : text)
+                *out++ = char(c.unicode());
+            used_ += text.size();
+            return;
+        }
+        const qsizetype space = encoder_.requiredSpace(text.size());
+        if (space > kCapacity) {
+            const QByteArray bytes = encoder_.encode(text);
+            Put(bytes.constData(), bytes.size());
+            return;
+        }
+        Reserve(space);
+        char* begin = buffer_.get() + used_;
+        char* end = encoder_.appendToBuffer(begin, text);
+        // Some converters mark an unmappable character with SUB (0x1A) instead of "?";
+        // the texts of a document never hold SUB themselves (XmlSafeText replaced it).
+        if (isGbk_ && std::memchr(begin, '\x1a', std::size_t(end - begin))) {
+            const QByteArray bytes = EncodeGbk(text);
+            Put(bytes.constData(), bytes.size());
+            return;
+        }
+        used_ += end - begin;
+    }
+
+    template <std::size_t N>
+    void Put(const char (&literal)[N])
+    {
+        Put(literal, qsizetype(N - 1));
+    }
+
+    void Put(const char* data, qsizetype size)
+    {
+        if (size > kCapacity) {
+            Flush();
+            ok_ = ok_ && device_.write(data, size) == size;
+            return;
+        }
+        Reserve(size);
+        std::memcpy(buffer_.get() + used_, data, std::size_t(size));
+        used_ += size;
+    }
+
+    void Reserve(qsizetype size)
+    {
+        if (used_ + size > kCapacity)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (ok_ && used_ > 0)
+            ok_ = device_.write(buffer_.get(), used_) == used_;
+        used_ = 0;
     }
 
     QIODevice& device_;
-    TextEncoder encoder_;
-    QByteArray buffer_;
+    QStringEncoder encoder_;
+    bool isGbk_;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype used_ = 0;
+    bool ok_ = true;
 };
 
 } // namespace

@@ -11,13 +11,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +37,10 @@ TEST_F(WindowTest, FirstStartShowsDefaultsAndTheLayout)
     EXPECT_EQ(w.size(), QSize(920, 663));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()); // cannot be dragged to another size
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+    // "宋体", or a Chinese font this machine has in its place.
+    EXPECT_TRUE(QFontDatabase::writingSystems(QFontInfo(w.font()).family()).contains(QFontDatabase::SimplifiedChinese))
+        << QFontInfo(w.font()).family().toStdString();
+    EXPECT_EQ(w.font().pixelSize(), 12);
 
     EXPECT_EQ(w.Combo_KPXE->currentIndex(), 2);
     EXPECT_EQ(w.Combo_KPXE->currentText(), u" 十万"_s);
@@ -308,6 +316,11 @@ TEST_F(WindowTest, ClickingAHeaderSortsTheScreenOnly)
     // Chinese order: Han characters by pinyin (gang, qian, xiang), then Latin.
     shown->sort(GoodsName, Qt::AscendingOrder);
     EXPECT_EQ(column(GoodsName), (QStringList{u"钢笔"_s, u"铅笔"_s, u"橡皮"_s, u"A4纸"_s}));
+    // Ctrl+C copies a block of cells as shown, for a spreadsheet.
+    w.salesGrid()->selectionModel()->select(QItemSelection(shown->index(0, GoodsName), shown->index(1, Amount)),
+                                            QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(w.salesGrid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"钢笔\t\t\t\t\t12.50\n铅笔\t\t\t\t\t-3.00\n"_s);
     // The list itself keeps its order.
     EXPECT_EQ(w.salesList().GetText(0, GoodsName), u"钢笔"_s);
     EXPECT_EQ(w.salesList().GetText(2, GoodsName), u"A4纸"_s);
@@ -321,6 +334,20 @@ TEST_F(WindowTest, FittedWidthsShowTheWidestCellWhole)
     const QFontMetrics metrics = w.salesGrid()->fontMetrics();
     EXPECT_GE(w.salesGrid()->columnWidth(GoodsName), metrics.horizontalAdvance(longName));
     EXPECT_LT(w.salesGrid()->columnWidth(GoodsName), metrics.horizontalAdvance(longName) + 40);
+    // A cell made too narrow shows its whole text as a hint; one that fits shows none.
+    w.show();
+    GridView* grid = w.salesGrid();
+    grid->setColumnWidth(GoodsName, 30);
+    const QModelIndex longCell = grid->model()->index(1, GoodsName);
+    QHelpEvent cutOff(QEvent::ToolTip, grid->visualRect(longCell).center(),
+                      grid->viewport()->mapToGlobal(grid->visualRect(longCell).center()));
+    QApplication::sendEvent(grid->viewport(), &cutOff);
+    EXPECT_EQ(QToolTip::text(), longName);
+    const QModelIndex amountCell = grid->model()->index(1, Amount);
+    QHelpEvent fits(QEvent::ToolTip, grid->visualRect(amountCell).center(),
+                    grid->viewport()->mapToGlobal(grid->visualRect(amountCell).center()));
+    QApplication::sendEvent(grid->viewport(), &fits);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     // An empty column is as wide as its caption.
     EXPECT_GE(w.salesGrid()->columnWidth(PolicyNote), metrics.horizontalAdvance(u"优惠政策说明"_s));
 }

@@ -1,3 +1,4 @@
+#include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -118,11 +119,34 @@ TEST(ConvertCommand, HelpIsInChineseAndEnglish)
     EXPECT_TRUE(run.out.contains(u"退出状态 / Exit status:"_s));
 }
 
-TEST(ConvertCommand, AssignCodesIsAcceptedAndSaysWhatItDid)
+TEST(ConvertCommand, AssignCodesFillsMissingCodesFromTheCatalogue)
 {
+    // The sample list has six lines without a code; the catalogue knows them all.
     QTemporaryDir dir;
-    const CliRun run = Convert({Fixture("basic.xlsx"), u"--tax-included"_s, u"--assign-codes"_s, u"-o"_s,
-                             dir.filePath(u"a.xml"_s), u"--database"_s, dir.filePath(u"none.dll"_s)});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(u"自动赋码"_s)) << run.err.toStdString();
+    const QString database = dir.filePath(u"data.dll"_s);
+    qelvano::testing::CreateGoodsDatabase(database);
+    std::vector<qelvano::GoodsRecord> goods;
+    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+        goods.push_back(qelvano::testing::Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {},
+                                                 {}, {}, {}, u"1060201990000000000"_s}));
+    qelvano::testing::InsertGoods(database, "qyspbm", goods);
+    const QString sample = QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx");
+    const QString output = dir.filePath(u"a.xml"_s);
+
+    const CliRun without = Convert({sample, u"--tax-included"_s, u"-o"_s, output, u"--database"_s, database});
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_TRUE(without.err.contains(u"开票清单的第 3 行未填写【税收分类编码】"_s)) << without.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+
+    const CliRun with = Convert({sample, u"--tax-included"_s, u"--assign-codes"_s, u"-o"_s, output, u"--database"_s,
+                                 database});
+    EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
+    EXPECT_EQ(ReadAll(output).count("<Spbm>1060201990000000000</Spbm>"), 6);
+
+    // A catalogue that cannot be read: the message, no file.
+    const CliRun broken = Convert({sample, u"--tax-included"_s, u"--assign-codes"_s, u"-o"_s,
+                                   dir.filePath(u"b.xml"_s), u"--database"_s, dir.filePath(u"none.dll"_s)});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_FALSE(broken.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"b.xml"_s)));
 }

@@ -298,3 +298,27 @@ TEST_F(ImportTest, AnInvoiceFromASheetWithALowerHeaderHasAllItsGoods)
     EXPECT_TRUE(bytes.contains("<Xh>2</Xh>"));
     EXPECT_TRUE(bytes.contains("<Spbm>1020000000000000000</Spbm>"));
 }
+
+// A rate of -1 makes the line tax a division by zero when the amounts include tax: the
+// import stops with that error, keeping the lines read so far (the invoice file refuses
+// the same line), and reads on normally when they exclude tax.
+TEST_F(ImportTest, ARateOfMinusOneStopsATaxIncludedImport)
+{
+    try {
+        Import(Fixture(u"rate-minus-one.xlsx"_s), true);
+        ADD_FAILURE() << "no error";
+    } catch (const WorkbookLoadError&) {
+        ADD_FAILURE() << "reported as a load failure";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.message(), u"Floating point division by zero"_s);
+    }
+    EXPECT_EQ(list.LineCount(), 2);
+    EXPECT_FALSE(list.TotalWithTax.has_value());
+    EXPECT_EQ(view.calls.join(u' '), u"source captions output totals begin end"_s);
+
+    ui = {};
+    list = {};
+    EXPECT_EQ(Import(Fixture(u"rate-minus-one.xlsx"_s), false), ImportOutcome::Imported);
+    EXPECT_EQ(list.LineCount(), 3);
+    EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("138.99", "173.00", "-34.01")});
+}

@@ -1,3 +1,4 @@
+#include "invoice/Money.h"
 #include "output/ExtendedNumber.h"
 #include "support/QtPrinters.h"
 
@@ -118,4 +119,18 @@ TEST(EighteenDigitText, AgreesWithCorrectRoundingAcrossMagnitudes)
         if (EighteenDigitText(v) != ReferenceText(v) && ++mismatches <= 5)
             ADD_FAILURE() << ReferenceText(v).toStdString() << " written as " << EighteenDigitText(v).toStdString();
     EXPECT_EQ(mismatches, 0);
+}
+
+// The invoice reads a money field straight from its ten-thousandths; that must be the
+// very value its decimal text reads as.
+TEST(ReadExtendedNumber, MoneyReadsAsItsText)
+{
+    std::uint64_t state = 1234567;
+    for (int i = 0; i < 100000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const Money money{std::int64_t(state >> 20) % 100000000000000LL * (i % 3 ? 1 : -1)};
+        const auto read = ReadExtendedNumber(money.ToText());
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(*read, Extended(money.tenThousandths) / 10000) << money.ToText().toStdString();
+    }
 }

@@ -1,0 +1,176 @@
+// The main path through the window: "导入销货清单" fills the grid, the totals and the
+// captions; "生成开票文件" starts where it should and proposes the workbook's name; the
+// paths are remembered at exit.
+#include "WindowFixture.h"
+
+#include "app/GridView.h"
+#include "platform/Gbk.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano::testing {
+namespace {
+
+using Kind = ScriptedInteraction::Kind;
+
+class ImportOutputWindowTest : public WindowTest {
+protected:
+    ImportOutputWindowTest()
+    {
+        workbooks = home.makeFolder(u"清单"_s);
+        workbook = workbooks + u"办公用品.xlsx"_s;
+        QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx"), workbook);
+    }
+    // Clicks "导入销货清单" and answers the tax question.
+    void import(TmainForm& w, bool taxIncluded)
+    {
+        ui.files = {workbook};
+        ui.answers = {taxIncluded};
+        w.Btn_import->click();
+    }
+    QStringList shownColumn(TmainForm& w, int column)
+    {
+        QStringList texts;
+        QAbstractItemModel* shown = w.salesGrid()->model();
+        for (int r = 0; r < shown->rowCount(); ++r)
+            texts << shown->index(r, column).data().toString();
+        return texts;
+    }
+    QString workbooks, workbook;
+};
+
+TEST_F(ImportOutputWindowTest, AnImportShowsLinesTotalsAndCaptions)
+{
+    TmainForm& w = openWindow();
+    w.gridLevels->setCurrentIndex(TmainForm::kCatalogueLevel);
+    import(w, false);
+
+    const FileDialogOptions& open = ui.events.at(0).options;
+    EXPECT_EQ(open.title, u"导入开票销货清单（Excel表格）"_s);
+    EXPECT_EQ(open.startFolder, desktop);
+    ASSERT_EQ(ui.texts(Kind::Information).size(), 1);
+    EXPECT_TRUE(ui.texts(Kind::Information)[0].startsWith(u"本开票清单合计数"_s));
+    EXPECT_TRUE(ui.texts(Kind::Warning).isEmpty());
+
+    EXPECT_EQ(w.edReadFilename->text(), workbook);
+    EXPECT_EQ(w.Edit_XMLFilename->text(), QString());
+    EXPECT_EQ(w.Edit_JeHJ->text(), u"47509.53"_s);
+    EXPECT_EQ(w.Edit_JeBhsHJ->text(), u"42081.00"_s);
+    EXPECT_EQ(w.Edit_SeHJ->text(), u"5428.53"_s);
+    EXPECT_EQ(w.gridLevels->currentIndex(), TmainForm::kSalesLevel);
+
+    QAbstractItemModel* shown = w.salesGrid()->model();
+    EXPECT_EQ(shown->rowCount(), 12);
+    EXPECT_EQ(shown->headerData(5, Qt::Horizontal).toString(), u"单价(不含税)"_s);
+    EXPECT_EQ(shown->headerData(6, Qt::Horizontal).toString(), u"金额(不含税)"_s);
+    EXPECT_EQ(shownColumn(w, LineNo).mid(0, 3), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(shownColumn(w, Amount).mid(0, 2), (QStringList{u"4520.00"_s, u"3616.00"_s}));
+    EXPECT_EQ(shown->index(0, Amount).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(shownColumn(w, TaxRate)[8], u"0.06"_s);
+    const QFontMetrics metrics = w.salesGrid()->fontMetrics();
+    EXPECT_GE(w.salesGrid()->columnWidth(GoodsName), metrics.horizontalAdvance(u"投影仪安装服务"_s));
+    EXPECT_GE(w.salesGrid()->columnWidth(SpecModel), metrics.horizontalAdvance(u"14英寸 16G/512G"_s));
+
+    // A second import answered Yes switches the captions back.
+    import(w, true);
+    EXPECT_EQ(shown->headerData(6, Qt::Horizontal).toString(), u"金额(含税)"_s);
+    EXPECT_EQ(w.Edit_JeHJ->text(), u"42081.00"_s);
+    EXPECT_EQ(w.Edit_SeHJ->text(), u"4806.11"_s);
+}
+
+TEST_F(ImportOutputWindowTest, ACancelledOpenDialogChangesNothing)
+{
+    TmainForm& w = openWindow();
+    import(w, false);
+    ui.events.clear();
+    w.Btn_import->click(); // no file: cancelled
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events[0].options.proposedName, workbook); // the last workbook preselected
+    EXPECT_EQ(w.salesGrid()->model()->rowCount(), 12);
+    EXPECT_EQ(w.salesGrid()->model()->headerData(5, Qt::Horizontal).toString(), u"单价(不含税)"_s);
+    EXPECT_EQ(w.Edit_JeBhsHJ->text(), u"42081.00"_s);
+    EXPECT_EQ(w.edReadFilename->text(), workbook);
+}
+
+TEST_F(ImportOutputWindowTest, AWorkbookThatCannotBeLoadedIsShownAndTheWindowGoesOn)
+{
+    TmainForm& w = openWindow();
+    const QString notABook = workbooks + u"不是表格.xlsx"_s;
+    WriteFile(notABook, "商品名称,金额\n");
+    ui.files = {notABook};
+    ui.answers = {true};
+    w.Btn_import->click();
+    ASSERT_EQ(ui.texts(Kind::Error).size(), 1);
+    EXPECT_EQ(w.edReadFilename->text(), notABook);
+    EXPECT_EQ(w.salesGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(w.Edit_JeHJ->text(), QString());
+    EXPECT_TRUE(w.salesGrid()->updatesEnabled());
+    import(w, true); // still usable
+    EXPECT_EQ(w.salesGrid()->model()->rowCount(), 12);
+}
+
+TEST_F(ImportOutputWindowTest, TheInvoiceFileStartsWhereItShouldAndKeepsTheOrderOfTheList)
+{
+    // Codes for the lines that have none, so the invoice can be written.
+    std::vector<GoodsRecord> goods;
+    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
+                               u"1060201990000000000"_s}));
+    InsertGoods(environment.databasePath, "qyspbm", goods);
+    TmainForm& w = openWindow();
+
+    // Nothing imported: only the error box.
+    w.Btn_Output->click();
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{u"请先导入按照模板格式填写的销货清单（Excel表格）！"_s});
+    EXPECT_TRUE(ui.texts(Kind::SaveDialog).isEmpty());
+
+    import(w, true);
+    ui.answers = {true};
+    w.btn_ZDFM->click();
+    // Re-sorted on screen by goods name; the file keeps the order of the list.
+    w.salesGrid()->sortByColumn(GoodsName, Qt::DescendingOrder);
+    ASSERT_NE(shownColumn(w, GoodsName).front(), u"办公桌"_s);
+
+    ui.events.clear();
+    const QString invoices = home.makeFolder(u"发票"_s);
+    ui.files = {invoices + u"办公用品.xml"_s};
+    w.Btn_Output->click();
+    ASSERT_EQ(ui.texts(Kind::SaveDialog), QStringList{u"生成开票文件（xml格式）"_s});
+    const FileDialogOptions& save = ui.events.at(0).options;
+    EXPECT_EQ(save.startFolder, desktop);
+    EXPECT_EQ(save.proposedName, u"办公用品.xml"_s);
+    EXPECT_EQ(save.defaultExtension, u"xml"_s);
+    EXPECT_TRUE(save.confirmOverwrite);
+    ASSERT_EQ(ui.texts(Kind::Information).size(), 1);
+    EXPECT_TRUE(ui.texts(Kind::Information)[0].startsWith(invoices + u"办公用品.xml\r\n文件导出成功！"_s));
+    EXPECT_EQ(w.Edit_XMLFilename->text(), invoices + u"办公用品.xml"_s);
+
+    const QString xml = DecodeGbk(ReadFile(invoices + u"办公用品.xml"_s));
+    EXPECT_LT(xml.indexOf(u"办公桌"_s), xml.indexOf(u"办公椅"_s));
+    EXPECT_LT(xml.indexOf(u"办公椅"_s), xml.indexOf(u"白板"_s));
+
+    // The next run of the command starts in the folder of the file just written.
+    ui.events.clear();
+    w.Btn_Output->click();
+    EXPECT_EQ(ui.events.at(0).options.startFolder, invoices);
+
+    // Both paths are remembered at exit, and their folders start the dialogs next time.
+    closeWindow();
+    const IniFile ini(environment.settingsFile);
+    EXPECT_EQ(ini.ReadString(u"Files"_s, u"Read"_s, {}), workbook);
+    EXPECT_EQ(ini.ReadString(u"Files"_s, u"Write"_s, {}), invoices + u"办公用品.xml"_s);
+    TmainForm& again = openWindow();
+    EXPECT_EQ(again.startFolders().ReadFolder, workbooks);
+    EXPECT_EQ(again.startFolders().WriteFolder, invoices);
+}
+
+} // namespace
+} // namespace qelvano::testing

@@ -1,0 +1,63 @@
+// Takes the picture of the main window shown in the README: the sample sales list imported,
+// buyer and issuing data filled in. Run by docs/make-screenshot.sh under Xvfb.
+//   window_screenshot OUTPUT.png
+#include "app/AppStyle.h"
+#include "app/MainForm.h"
+#include "platform/Shell.h"
+#include "support/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NoShell : public qelvano::Shell {
+public:
+    bool OpenDocument(const QString&) override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Qelvano"_s);
+    qelvano::ApplyApplicationStyle(app);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png\n");
+        return 2;
+    }
+    QTemporaryDir program;
+    qelvano::AppEnvironment environment;
+    environment.executablePath = QStringLiteral(QELVANO_BIN_DIR "/qelvano");
+    environment.exeFolder = program.path() + u'/';
+    environment.settingsFile = program.filePath(u"qelvano.ini"_s);
+    environment.databasePath = program.filePath(u"data.dll"_s);
+    QFile::copy(QStringLiteral(QELVANO_BIN_DIR "/data.dll"), environment.databasePath);
+    const QString workbook = program.filePath(u"办公用品销货清单.xlsx"_s);
+    QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx"), workbook);
+
+    qelvano::testing::ScriptedInteraction ui;
+    NoShell shell;
+    qelvano::TmainForm window(ui, shell, environment);
+    window.show();
+    window.Edit_GFMC->setText(u"北京某某科技有限公司"_s);
+    window.Edit_GFSH->setText(u"91110108MA01ABCD2X"_s);
+    window.Edit_GFDZDH->setText(u"北京市海淀区中关村大街1号 010-12345678"_s);
+    window.Edit_YHZH->setText(u"中国工商银行北京中关村支行 0200001234567890123"_s);
+    window.Edit_FHR->setText(u"李四"_s);
+    window.Edit_SKR->setText(u"王五"_s);
+    ui.files = {workbook};
+    ui.answers = {true};
+    window.Btn_import->click();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+    return saved ? 0 : 1;
+}
