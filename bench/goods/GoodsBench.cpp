@@ -2,7 +2,8 @@
 // lookups by name, each measured beside its baseline in the same run:
 //  - the import's baseline stages every goods line with its own autocommitted insert
 //    (one disk sync per line);
-//  - the lookups' baseline prepares a statement for every lookup with the name written into
+//  - the lookups run each on its own and, as the code assignment runs them, under one read
+//    transaction; their baseline prepares a statement for every lookup with the name written into
 //    the text, on a catalogue without the index on the trimmed name (run on fewer lookups
 //    and compared per lookup, since it reads the whole catalogue each time).
 #include "goods/GoodsDatabase.h"
@@ -158,7 +159,7 @@ QString LookupName(int k)
     return Name(int((k * 7919LL) % (kCatalogueSize + kCatalogueSize / 4)));
 }
 
-void BM_FindGoodsByName(benchmark::State& state)
+void FindGoods(benchmark::State& state, bool inOneReadTransaction)
 {
     GoodsDatabase db(Shared().catalogue);
     std::vector<QString> names;
@@ -167,12 +168,28 @@ void BM_FindGoodsByName(benchmark::State& state)
     int found = 0;
     for (auto _ : state) {
         found = 0;
+        if (inOneReadTransaction)
+            db.BeginLookups();
         for (const QString& name : names)
             found += db.FindGoodsByName(name).has_value();
+        if (inOneReadTransaction)
+            db.EndLookups();
     }
     if (found != kLookups * 4 / 5)
         state.SkipWithError("unexpected number of goods found");
     state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+// Each lookup a statement of its own, committed by itself.
+void BM_FindGoodsByName(benchmark::State& state)
+{
+    FindGoods(state, false);
+}
+
+// As the code assignment runs them: all lookups under one read transaction.
+void BM_FindGoodsByName_Batched(benchmark::State& state)
+{
+    FindGoods(state, true);
 }
 
 void BM_FindGoodsByName_Baseline(benchmark::State& state)
@@ -207,6 +224,7 @@ BENCHMARK(BM_ReadGoodsFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_ImportGoodsFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGoodsFile_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FindGoodsByName)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FindGoodsByName_Batched)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FindGoodsByName_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Prints the console table, then each target against its baseline and its goal.
@@ -231,6 +249,8 @@ public:
                 kFileGoods, kCatalogueSize, 2.0, 20.0);
         Compare("%d lookups by name in %d goods", "BM_FindGoodsByName", "BM_FindGoodsByName_Baseline", kLookups,
                 kCatalogueSize, 1.0, 0.0);
+        Compare("%d lookups by name in %d goods, one read transaction", "BM_FindGoodsByName_Batched",
+                "BM_FindGoodsByName_Baseline", kLookups, kCatalogueSize, 1.0, 0.0);
     }
 
 private:

@@ -113,14 +113,20 @@ GsfInputPtr ZipMember(GsfInfile* root, const QString& path)
     return nullptr;
 }
 
-void ReadChunks(GsfInput* input, std::int64_t maxBytes,
-                const std::function<void(const char* data, std::size_t size)>& consume)
+std::int64_t CheckedSize(GsfInput* input, std::int64_t maxBytes)
 {
     const gsf_off_t size = gsf_input_size(input);
     if (size < 0)
         Fail(LoadFailure::Damaged);
     if (size > maxBytes)
         Fail(LoadFailure::TooMuchData);
+    return size;
+}
+
+void ReadChunks(GsfInput* input, std::int64_t maxBytes,
+                const std::function<void(const char* data, std::size_t size)>& consume)
+{
+    const gsf_off_t size = CheckedSize(input, maxBytes);
     constexpr gsf_off_t kChunk = 64 * 1024;
     gsf_off_t remaining = size;
     while (remaining > 0) {

@@ -38,6 +38,10 @@ GsfInputPtr OleChild(GsfInfile* storage, const char* name);
 // letter case as OPC part names are; null when absent or not a file.
 GsfInputPtr ZipMember(GsfInfile* root, const QString& path);
 
+// The input's declared size. Throws UserError: TooMuchData past maxBytes (checked before
+// anything is inflated, so a ZIP bomb costs nothing), Damaged when it has none.
+std::int64_t CheckedSize(GsfInput* input, std::int64_t maxBytes);
+
 // Hands the input's bytes in chunks to consume. Throws UserError: TooMuchData when the
 // declared or actual size exceeds maxBytes, Damaged when the data cannot be read (a
 // broken sector chain, a corrupt deflate stream, fewer bytes than declared).

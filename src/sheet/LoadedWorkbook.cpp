@@ -2,6 +2,7 @@
 
 #include "sheet/LoadFailure.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace qelvano::sheet {
@@ -24,7 +25,11 @@ const Worksheet& LoadedWorkbook::worksheet(int index) const
         throw std::out_of_range("worksheet index out of range");
     Sheet& sheet = sheets_[static_cast<std::size_t>(index)];
     if (!sheet.cells) {
-        sheet.cells = sheet.reader();
+        try {
+            sheet.cells = sheet.reader();
+        } catch (const std::bad_alloc&) {
+            Fail(LoadFailure::TooMuchData); // a sheet too big for this computer's memory
+        }
         sheet.cells->finish();
         sheet.reader = nullptr; // lets go of what the reader held (bytes, shared strings)
     }

@@ -57,7 +57,7 @@ std::vector<Relationship> ReadRelationships(GsfInfile* zip, const QString& sourc
     if (!part)
         return relationships;
     RelationshipsHandler handler(sourcePart, relationships);
-    ParseXmlPart(part.get(), limits.maxSmallPartBytes, handler);
+    ParseXmlPart(part.get(), limits.maxSmallPartBytes, XmlNames::Namespaced, handler);
     return relationships;
 }
 

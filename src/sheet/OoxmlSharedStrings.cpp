@@ -58,7 +58,7 @@ std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
 {
     std::vector<QString> strings;
     SharedStringsHandler handler(strings);
-    ParseXmlPart(part, limits.maxSharedStringBytes, handler);
+    ParseXmlPart(part, limits.maxSharedStringBytes, XmlNames::Prefixed, handler);
     return strings;
 }
 
@@ -66,7 +66,7 @@ std::vector<QString> ParseSharedStrings(QByteArrayView xml)
 {
     std::vector<QString> strings;
     SharedStringsHandler handler(strings);
-    ParseXml(xml, handler);
+    ParseXml(xml, XmlNames::Prefixed, handler);
     return strings;
 }
 

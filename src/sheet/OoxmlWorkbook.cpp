@@ -24,7 +24,9 @@ public:
 
     void startElement(std::string_view name, const char** attributes) override
     {
-        if (name == "sheet") {
+        if (name == "sheets") {
+            inSheets_ = true;
+        } else if (name == "sheet" && inSheets_) {
             const char* sheetName = Attribute(attributes, "name");
             const char* id = NamespacedAttribute(attributes, "relationships", "id");
             if (!id)
@@ -35,7 +37,14 @@ public:
             date1904 = value && (std::string_view(value) == "1" || std::string_view(value) == "true");
         }
     }
-    void endElement(std::string_view) override {}
+    void endElement(std::string_view name) override
+    {
+        if (name == "sheets")
+            inSheets_ = false;
+    }
+
+private:
+    bool inSheets_ = false;
 };
 
 // The shared state of a package: the file's bytes and what all sheets need.
@@ -88,7 +97,7 @@ std::unique_ptr<Workbook> ReadXlsxFile(const QByteArray& file, const LoadLimits&
         Fail(LoadFailure::BinaryXlsb);
 
     WorkbookHandler workbookXml;
-    ParseXmlPart(workbookInput.get(), limits.maxSmallPartBytes, workbookXml);
+    ParseXmlPart(workbookInput.get(), limits.maxSmallPartBytes, XmlNames::Namespaced, workbookXml);
     package->date1904 = workbookXml.date1904;
     const auto relationships = ReadRelationships(zip, workbookPart, limits);
 

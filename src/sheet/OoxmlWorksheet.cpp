@@ -114,7 +114,17 @@ public:
 private:
     void startCell(const char** attributes)
     {
-        const char* r = Attribute(attributes, "r");
+        // One pass over the attributes: this runs for every cell.
+        const char* r = nullptr;
+        const char* t = nullptr;
+        for (const char** a = attributes; a[0]; a += 2) {
+            if (a[0][1] != '\0')
+                continue;
+            if (a[0][0] == 'r')
+                r = a[1];
+            else if (a[0][0] == 't')
+                t = a[1];
+        }
         if (r) {
             const CellPosition p = ParseCellReference(r);
             cellRow_ = p.row;
@@ -127,7 +137,7 @@ private:
         column_ = cellColumn_;
         if (row_ < 0)
             row_ = cellRow_;
-        type_ = ParseCellType(Attribute(attributes, "t"));
+        type_ = ParseCellType(t);
         inCell_ = true;
         hasValue_ = hasFormula_ = hasInline_ = false;
         inInline_ = false;
@@ -285,7 +295,7 @@ std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, c
 {
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
     WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
-    ParseXmlPart(part, limits.maxSheetBytes, handler);
+    ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
     return cells;
 }
 
@@ -294,7 +304,7 @@ std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& na
 {
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
     WorksheetHandler handler(*cells, context, xml.size(), limits);
-    ParseXml(xml, handler);
+    ParseXml(xml, XmlNames::Prefixed, handler);
     return cells;
 }
 

@@ -5,6 +5,8 @@
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlWorkbook.h"
 
+#include <new>
+
 namespace qelvano::sheet {
 
 namespace {
@@ -32,8 +34,8 @@ bool IsBareOldBiff(const QByteArray& data)
     const auto* p = reinterpret_cast<const std::uint8_t*>(data.data());
     const std::uint16_t id = biff::U16(p);
     const std::uint16_t length = biff::U16(p + 2);
-    return (id == biff::kBofBiff2 || id == biff::kBofBiff3 || id == biff::kBofBiff4 || id == biff::kBof) &&
-           length >= 4 && length <= 20;
+    return (id == biff::kBofBiff2 || id == biff::kBofBiff3 || id == biff::kBofBiff4) && length >= 4 &&
+           length <= 16;
 }
 
 // Web pages, XML (such as Excel 2003 XML spreadsheets) and CSV saved under an Excel
@@ -56,11 +58,8 @@ bool LooksLikeText(const QByteArray& data)
     return control * 20 < head.size();
 }
 
-} // namespace
-
-std::unique_ptr<Workbook> ReadWorkbook(const QByteArray& data, bool isBinaryFormat, const LoadLimits& limits)
+std::unique_ptr<Workbook> ReadByContent(const QByteArray& data, const LoadLimits& limits)
 {
-    (void)isBinaryFormat; // both damaged kinds read "damaged or not a workbook" alike
     if (data.size() > limits.maxFileBytes)
         Fail(LoadFailure::TooMuchData);
     if (IsOle2(data))
@@ -72,6 +71,18 @@ std::unique_ptr<Workbook> ReadWorkbook(const QByteArray& data, bool isBinaryForm
     if (!data.isEmpty() && LooksLikeText(data))
         Fail(LoadFailure::WebPageOrText);
     Fail(LoadFailure::NotWorkbook);
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> ReadWorkbook(const QByteArray& data, bool isBinaryFormat, const LoadLimits& limits)
+{
+    (void)isBinaryFormat; // both damaged kinds read "damaged or not a workbook" alike
+    try {
+        return ReadByContent(data, limits);
+    } catch (const std::bad_alloc&) {
+        Fail(LoadFailure::TooMuchData); // a workbook too big for this computer's memory
+    }
 }
 
 } // namespace qelvano::sheet

@@ -118,6 +118,22 @@ TEST(BadFiles, OtherCompoundDocumentsAndXlsbAreNotWorkbooks)
     }
 }
 
+TEST(BadFiles, ExcelFourAndOlderFilesAreReportedAsTooOld)
+{
+    // BIFF2-BIFF4 files are a bare record stream starting with their BOF record.
+    const QByteArray bofs[] = {QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00", 8),
+                               QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10)};
+    for (const QByteArray& bof : bofs) {
+        const QByteArray file = bof + QByteArray(64, '\0');
+        try {
+            Workbook::LoadFromBytes(file, true);
+            FAIL() << "loaded";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), LoadFailureText(LoadFailure::OldFormat));
+        }
+    }
+}
+
 // Cut anywhere, a workbook either still reads the same (only padding was lost) or fails
 // with a message; it never yields other cells.
 TEST(BadFiles, TruncatedAnywhereFailsOrReadsTheSame)

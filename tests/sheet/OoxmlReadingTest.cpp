@@ -165,6 +165,19 @@ TEST(OoxmlWorkbook, ADamagedSheetOtherThanTheFirstFailsOnlyWhenAskedFor)
     EXPECT_THROW(workbook->worksheet(1), UserError);
 }
 
+TEST(OoxmlWorkbook, EmptyPartsAreDamaged)
+{
+    for (const char* part : {"_rels/.rels", "xl/workbook.xml"}) {
+        const QByteArray file = MakeZip({{QString::fromUtf8(part), QByteArray()}});
+        try {
+            Workbook::LoadFromBytes(file, false);
+            FAIL() << part;
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), LoadFailureText(LoadFailure::Damaged)) << part;
+        }
+    }
+}
+
 TEST(ExcelDate, IsoDatesBecomeSerialNumbers)
 {
     EXPECT_EQ(ExcelSerialFromIsoDate("1900-01-01", false), 1.0);
