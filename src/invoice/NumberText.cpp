@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace qelvano {
@@ -16,16 +17,9 @@ struct Decimal15 {
     int exponent = 0;
 };
 
-Decimal15 ToDecimal15(double value)
+// Digits and exponent from to_chars output "[-]d[.ddd]e[+-]xx".
+void ReadScientific(const char* p, Decimal15& d)
 {
-    Decimal15 d;
-    if (value == 0)
-        return d;
-    // to_chars gives the same correctly rounded digits as printf's "%.14e", several
-    // times faster; the import writes a few numbers of every line this way.
-    char buf[40];
-    *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
-    const char* p = buf;
     if (*p == '-') {
         d.negative = true;
         ++p;
@@ -37,6 +31,28 @@ Decimal15 ToDecimal15(double value)
         d.exponent = std::atoi(p + 1);
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
+}
+
+Decimal15 ToDecimal15(double value)
+{
+    Decimal15 d;
+    if (value == 0)
+        return d;
+    char buf[40];
+    // The shortest digits that read back as the value are, when there are at most 15 of
+    // them, exactly the value rounded to 15 digits: a double is closer to them than half
+    // the gap between 15-digit decimals. Most figures of a sales list (61, 4554.34) take
+    // this path, which costs a fraction of rounding to a given precision. Subnormals carry
+    // fewer bits, so the argument fails there.
+    if (std::fabs(value) >= std::numeric_limits<double>::min()) {
+        *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr = '\0';
+        ReadScientific(buf, d);
+        if (d.digits.size() <= 15)
+            return d;
+        d = Decimal15();
+    }
+    *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
+    ReadScientific(buf, d);
     return d;
 }
 

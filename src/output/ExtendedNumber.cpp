@@ -1,5 +1,6 @@
 #include "output/ExtendedNumber.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <string>
+#include <string_view>
 
 namespace qelvano {
 namespace {
@@ -20,6 +22,53 @@ locale_t CLocale()
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// 10^n for n up to 27: 5^27 still fits a 64-bit significand, so every entry is exact.
+Extended PowerOfTen(int n)
+{
+    static const auto powers = [] {
+        std::array<Extended, 28> p{};
+        p[0] = 1;
+        for (std::size_t k = 1; k < p.size(); ++k)
+            p[k] = p[k - 1] * 10;
+        return p;
+    }();
+    return powers[std::size_t(n)];
+}
+
+// The value of "[-+]digits[.digits]" with at most 19 significant digits and 27 decimals,
+// the figures an invoice holds, without strtold, which costs several times more: the
+// digits as an integer and the power of ten are both exact, so their quotient, rounded
+// once, is the same nearest value strtold finds. Anything else gives nothing.
+std::optional<Extended> PlainDecimalValue(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt; // an exponent
+        if (point)
+            ++decimals;
+        if (significant > 0 || c != '0')
+            ++significant;
+        mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        if (significant > 19 || decimals > 27)
+            return std::nullopt;
+    }
+    const Extended magnitude = decimals == 0 ? Extended(mantissa) : Extended(mantissa) / PowerOfTen(decimals);
+    return negative ? -magnitude : magnitude;
+}
 
 } // namespace
 
@@ -58,6 +107,8 @@ std::optional<Extended> ReadExtendedNumber(QStringView text)
     }
     if (i != e)
         return std::nullopt;
+    if (const std::optional<Extended> plain = PlainDecimalValue(ascii))
+        return plain;
     char* end = nullptr;
     errno = 0;
     const Extended value = strtold_l(ascii.c_str(), &end, CLocale());

@@ -67,7 +67,11 @@ void SheetCells::finish()
         entries_ = std::move(unique);
         inOrder_ = true;
     }
-    entries_.shrink_to_fit();
+    // The reservation from the sheet's dimension is close to the cells stored (a sales list
+    // leaves a few columns empty); copying every cell to return that little costs more
+    // than it saves. Far too much room, from a wrong hint, is given back.
+    if (entries_.capacity() > 2 * entries_.size())
+        entries_.shrink_to_fit();
     rowStarts_.clear();
     if (entries_.empty())
         return;
