@@ -15,6 +15,7 @@ struct Decimal15 {
     bool negative = false;
     std::string digits; // empty for zero
     int exponent = 0;
+    bool exact = false; // the digits read back as the value itself
 };
 
 // Digits and exponent from to_chars output "[-]d[.ddd]e[+-]xx".
@@ -47,8 +48,10 @@ Decimal15 ToDecimal15(double value)
     if (std::fabs(value) >= std::numeric_limits<double>::min()) {
         *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr = '\0';
         ReadScientific(buf, d);
-        if (d.digits.size() <= 15)
+        if (d.digits.size() <= 15) {
+            d.exact = true;
             return d;
+        }
         d = Decimal15();
     }
     *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
@@ -203,7 +206,12 @@ double RoundDecimals(double value, int digits)
 {
     if (!std::isfinite(value))
         return value;
-    return ParseAscii(RoundedFixed(ToDecimal15(value), digits));
+    const Decimal15 d = ToDecimal15(value);
+    // A value with no more decimals than asked for (an amount of 277814.74) is its own
+    // rounding: the text would read back as the same value.
+    if (d.exact && int(d.digits.size()) - (d.exponent + 1) <= digits)
+        return value;
+    return ParseAscii(RoundedFixed(d, digits));
 }
 
 QString TwoDecimalText(double value)
