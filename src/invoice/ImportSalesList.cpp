@@ -133,10 +133,10 @@ private:
         (column == kAmountColumn ? amount : rate) = value;
     }
 
-    void StoreText(int column, const QString& text)
+    void StoreText(int column, QString text)
     {
         try {
-            list_.SetValue(line_, FieldOfSheetColumn(column), text);
+            list_.SetValue(line_, FieldOfSheetColumn(column), FieldValue(std::move(text)));
         } catch (const UserError&) {
             Fail(column, false);
         }

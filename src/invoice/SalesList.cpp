@@ -134,6 +134,16 @@ void SalesList::SetValue(int line, int column, const FieldValue& value)
     }
 }
 
+void SalesList::SetValue(int line, int column, FieldValue&& value)
+{
+    if (std::holds_alternative<QString>(value) && KindOfColumn(column) == FieldKind::Text && line >= 0 &&
+        line < LineCount() && column >= 0 && column < kColumnCount) {
+        Lines[std::size_t(line)].fields[std::size_t(column)] = std::move(value);
+        return;
+    }
+    SetValue(line, column, static_cast<const FieldValue&>(value));
+}
+
 bool SalesList::ExceedsLimit() const
 {
     return TotalWithoutTax && *TotalWithoutTax > double(LimitValue(Header.LimitIndex));

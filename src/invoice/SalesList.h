@@ -28,6 +28,9 @@ public:
     // Converts to the column's kind. Only the money and number columns can fail: then
     // the field holds zero and a UserError with the conversion's message is thrown.
     void SetValue(int line, int column, const FieldValue& value);
+    // The same, taking over a text for a text column instead of sharing it: the import
+    // stores some ten texts of every line.
+    void SetValue(int line, int column, FieldValue&& value);
     QString GetText(int line, int column) const;
     // Null, or empty text after trimming.
     bool IsEmpty(int line, int column) const;

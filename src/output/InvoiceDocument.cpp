@@ -59,15 +59,25 @@ QString ClassCodeText(const QString& code)
     return text;
 }
 
+// An element holding the field's text: a text field's string is shared as it stands
+// rather than copied through GetText, several times for every line of a long list.
+void AddFieldElement(XmlElement& parent, const char* name, const SalesList& list, int line, int column)
+{
+    if (const QString* text = std::get_if<QString>(&list.GetValue(line, column)))
+        AddTextElement(parent, name, *text);
+    else
+        AddTextElement(parent, name, list.GetText(line, column));
+}
+
 void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)
 {
     const bool includesTax = list.PricesIncludeTax;
     XmlElement& sph = spxx.AppendChild("Sph");
     sph.ReserveChildren(14);
     AddTextElement(sph, "Xh", QString::number(position));
-    AddTextElement(sph, "Spmc", list.GetText(i, GoodsName));
-    AddTextElement(sph, "Ggxh", list.GetText(i, SpecModel));
-    AddTextElement(sph, "Jldw", list.GetText(i, Unit));
+    AddFieldElement(sph, "Spmc", list, i, GoodsName);
+    AddFieldElement(sph, "Ggxh", list, i, SpecModel);
+    AddFieldElement(sph, "Jldw", list, i, Unit);
 
     const Extended rate = ReadNumber(list, i, TaxRate);
     const Extended divisor = 1 + rate;
@@ -88,7 +98,7 @@ void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)
     if (includesTax)
         amount = ExcludingTax(amount, divisor);
     AddTextElement(sph, "Je", EighteenDigitText(amount));
-    AddTextElement(sph, "Slv", list.GetText(i, TaxRate));
+    AddFieldElement(sph, "Slv", list, i, TaxRate);
 
     if (IsNull(list.GetValue(i, TaxClassCode)))
         throw BuildStop{{InvoiceBuildFailure::Kind::MissingClassCode,
@@ -96,7 +106,7 @@ void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)
     AddTextElement(sph, "Spbm", ClassCodeText(list.GetText(i, TaxClassCode)));
 
     static const QString zero = u"0"_s;
-    AddTextElement(sph, "Qyspbm", list.GetText(i, OwnCode));
+    AddFieldElement(sph, "Qyspbm", list, i, OwnCode);
     AddTextElement(sph, "Syyhzcbz", zero);
     AddTextElement(sph, "Kce", zero);
     AddTextElement(sph, "Lslbz", QString());

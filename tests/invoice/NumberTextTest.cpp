@@ -2,6 +2,12 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace qelvano;
 
@@ -22,13 +28,37 @@ TEST(GeneralNumberText, FifteenDigitsPlainOrExponent)
         EXPECT_EQ(GeneralNumberText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
 
+// The text carries the value rounded to 15 significant digits, whichever way it was
+// found: figures with few digits (prices, rates) and arbitrary doubles alike.
+TEST(GeneralNumberText, DigitsAreTheValueRoundedToFifteen)
+{
+    std::vector<double> values;
+    for (int i = -2000; i <= 2000; ++i)
+        values.push_back(i / 100.0 + i * 1000.0);
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 5000; ++i) {
+        double v;
+        const std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+    }
+    values.insert(values.end(), {123456789012345.6, 0.1 + 0.7, 1.0 / 3, 2.2250738585072014e-308, 4e-320});
+    for (const double v : values) {
+        char reference[40];
+        std::snprintf(reference, sizeof reference, "%.14e", v);
+        EXPECT_EQ(GeneralNumberText(v).toDouble(), std::strtod(reference, nullptr)) << reference;
+    }
+}
+
 TEST(RoundDecimals, HalfAwayFromZeroOnTheDecimalForm)
 {
     struct Case { double value; double rounded; };
     const Case cases[] = {
         {2.675, 2.68}, {0.285, 0.29}, {-1.005, -1.01}, {0.004, 0}, {1.005, 1.01}, {-2.675, -2.68},
         {12.345, 12.35}, {0.995, 1}, {99.995, 100}, {-0.004, 0}, {113, 113}, {1e20, 1e20},
-        {100.0 / 1.17 * 0.17, 14.53}, {113.0 / 1.13 * 0.13, 13},
+        {100.0 / 1.17 * 0.17, 14.53}, {113.0 / 1.13 * 0.13, 13}, {277814.74, 277814.74}, {0.1, 0.1},
+        {0.1 + 0.2, 0.3}, {-0.0, 0}, {5e-324, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundDecimals(c.value, 2), c.rounded) << c.value;

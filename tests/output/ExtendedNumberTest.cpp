@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ TEST(ReadExtendedNumber, AcceptsTheDecimalGrammarOnly)
     };
     for (const char16_t* text : notNumbers)
         EXPECT_FALSE(ReadExtendedNumber(QString::fromUtf16(text)).has_value()) << QString::fromUtf16(text).toStdString();
+}
+
+// Plain decimals are read without strtold where the digits allow it; the value must be
+// the same nearest extended value either way, on both sides of those limits.
+TEST(ReadExtendedNumber, PlainDecimalsReadAsStrtoldReadsThem)
+{
+    const char* texts[] = {
+        "0.13", "4554.34", "-277814.74", "0", "-0", "0.0", "000123.4500", ".5", "-.000001",
+        "9999999999999999999", "99999999999999999999", "1234567890.123456789", "1234567890.1234567891",
+        "0.000000000000000000000000001", "0.0000000000000000000000000001", "18446744073709551615",
+        "0.1000000000000000000000000000",
+    };
+    for (const char* text : texts) {
+        const auto read = ReadExtendedNumber(QString::fromLatin1(text));
+        ASSERT_TRUE(read.has_value()) << text;
+        const Extended expected = std::strtold(text, nullptr);
+        EXPECT_EQ(*read, expected) << text;
+        EXPECT_EQ(std::signbit(*read), std::signbit(expected)) << text;
+    }
 }
 
 namespace {
