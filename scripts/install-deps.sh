@@ -16,7 +16,7 @@ dev_packages=(
   libbenchmark-dev
   python3 python3-openpyxl python3-xlsxwriter python3-xlwt python3-xlrd python3-numpy
   gnumeric libreoffice-calc-nogui
-  xvfb x11-apps imagemagick sqlite3 valgrind time
+  xvfb x11-apps imagemagick sqlite3 valgrind time linux-perf
 )
 
 if [[ "${1:-}" == "--dev" ]]; then
