@@ -3,6 +3,7 @@
 #include "invoice/NumberText.h"
 #include "invoice/SalesList.h"
 #include "output/ExtendedNumber.h"
+#include "output/XmlWriter.h"
 
 #include <cmath>
 
@@ -59,25 +60,24 @@ QString ClassCodeText(const QString& code)
     return text;
 }
 
-// An element holding the field's text: a text field's string is shared as it stands
+// An element holding the field's text: a text field's string is written as it stands
 // rather than copied through GetText, several times for every line of a long list.
-void AddFieldElement(XmlElement& parent, const char* name, const SalesList& list, int line, int column)
+void FieldElement(XmlWriter& xml, const char* name, const SalesList& list, int line, int column)
 {
     if (const QString* text = std::get_if<QString>(&list.GetValue(line, column)))
-        AddTextElement(parent, name, *text);
+        xml.TextElement(name, *text);
     else
-        AddTextElement(parent, name, list.GetText(line, column));
+        xml.TextElement(name, list.GetText(line, column));
 }
 
-void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)
+void WriteLine(XmlWriter& xml, const SalesList& list, int i, int position)
 {
     const bool includesTax = list.PricesIncludeTax;
-    XmlElement& sph = spxx.AppendChild("Sph");
-    sph.ReserveChildren(14);
-    AddTextElement(sph, "Xh", QString::number(position));
-    AddFieldElement(sph, "Spmc", list, i, GoodsName);
-    AddFieldElement(sph, "Ggxh", list, i, SpecModel);
-    AddFieldElement(sph, "Jldw", list, i, Unit);
+    xml.StartElement("Sph");
+    xml.TextElement("Xh", QString::number(position));
+    FieldElement(xml, "Spmc", list, i, GoodsName);
+    FieldElement(xml, "Ggxh", list, i, SpecModel);
+    FieldElement(xml, "Jldw", list, i, Unit);
 
     const Extended rate = ReadNumber(list, i, TaxRate);
     const Extended divisor = 1 + rate;
@@ -87,30 +87,30 @@ void AddLine(XmlElement& spxx, const SalesList& list, int i, int position)
         Extended price = ReadNumber(list, i, UnitPrice);
         if (includesTax)
             price = ExcludingTax(price, divisor);
-        AddTextElement(sph, "Sl", quantity);
-        AddTextElement(sph, "Dj", EighteenDigitText(price));
+        xml.TextElement("Sl", quantity);
+        xml.TextElement("Dj", EighteenDigitText(price));
     } else {
-        AddTextElement(sph, "Sl", QString());
-        AddTextElement(sph, "Dj", QString());
+        xml.TextElement("Sl", {});
+        xml.TextElement("Dj", {});
     }
 
     Extended amount = ReadNumber(list, i, Amount);
     if (includesTax)
         amount = ExcludingTax(amount, divisor);
-    AddTextElement(sph, "Je", EighteenDigitText(amount));
-    AddFieldElement(sph, "Slv", list, i, TaxRate);
+    xml.TextElement("Je", EighteenDigitText(amount));
+    FieldElement(xml, "Slv", list, i, TaxRate);
 
     if (IsNull(list.GetValue(i, TaxClassCode)))
         throw BuildStop{{InvoiceBuildFailure::Kind::MissingClassCode,
                          u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(i + 1)}};
-    AddTextElement(sph, "Spbm", ClassCodeText(list.GetText(i, TaxClassCode)));
+    xml.TextElement("Spbm", ClassCodeText(list.GetText(i, TaxClassCode)));
 
-    static const QString zero = u"0"_s;
-    AddFieldElement(sph, "Qyspbm", list, i, OwnCode);
-    AddTextElement(sph, "Syyhzcbz", zero);
-    AddTextElement(sph, "Kce", zero);
-    AddTextElement(sph, "Lslbz", QString());
-    AddTextElement(sph, "Yhzcsm", QString());
+    FieldElement(xml, "Qyspbm", list, i, OwnCode);
+    xml.TextElement("Syyhzcbz", u"0");
+    xml.TextElement("Kce", u"0");
+    xml.TextElement("Lslbz", {});
+    xml.TextElement("Yhzcsm", {});
+    xml.EndElement();
 }
 
 } // namespace
@@ -126,47 +126,50 @@ bool HasNamedLine(const SalesList& list)
 InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
 {
     InvoiceBuildResult result;
-    XmlDocument document;
-    document.version = u"1.0"_s;
-    document.encoding = u"GBK"_s;
-    XmlElement& kp = document.root = XmlElement("Kp");
-    kp.ReserveChildren(2);
-    AddTextElement(kp, "Version", u"2.0"_s);
-    XmlElement& fpxx = kp.AppendChild("Fpxx");
-    fpxx.ReserveChildren(2);
-    AddTextElement(fpxx, "Zsl", u"1"_s);
-    XmlElement& fp = fpxx.AppendChild("Fpsj").AppendChild("Fp");
-    fp.ReserveChildren(11);
+    int first = 0;
+    while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
+        ++first;
+    int last = first;
+    while (last < list.LineCount() && !list.IsEmpty(last, GoodsName))
+        ++last;
+
+    // A goods line takes some 500 bytes of the file.
+    XmlWriter xml("1.0", "GBK", 1024 + qsizetype(last - first) * 512);
+    xml.StartElement("Kp");
+    xml.TextElement("Version", u"2.0");
+    xml.StartElement("Fpxx");
+    xml.TextElement("Zsl", u"1");
+    xml.StartElement("Fpsj");
+    xml.StartElement("Fp");
 
     const InvoiceHeader& header = list.Header;
-    AddTextElement(fp, "Djh", u"1"_s);
-    AddTextElement(fp, "Gfmc", header.BuyerName);
-    AddTextElement(fp, "Gfsh", header.BuyerTaxNo);
-    AddTextElement(fp, "Gfyhzh", header.BuyerBankAccount);
-    AddTextElement(fp, "Gfdzdh", header.BuyerAddressPhone);
-    AddTextElement(fp, "Bz", QString());
-    AddTextElement(fp, "Fhr", header.Reviewer);
-    AddTextElement(fp, "Skr", header.Payee);
-    AddTextElement(fp, "Spbmbbh", header.CodeVersion);
-    AddTextElement(fp, "Hsbz", u"0"_s);
-    XmlElement& spxx = fp.AppendChild("Spxx");
+    xml.TextElement("Djh", u"1");
+    xml.TextElement("Gfmc", header.BuyerName);
+    xml.TextElement("Gfsh", header.BuyerTaxNo);
+    xml.TextElement("Gfyhzh", header.BuyerBankAccount);
+    xml.TextElement("Gfdzdh", header.BuyerAddressPhone);
+    xml.TextElement("Bz", {});
+    xml.TextElement("Fhr", header.Reviewer);
+    xml.TextElement("Skr", header.Payee);
+    xml.TextElement("Spbmbbh", header.CodeVersion);
+    xml.TextElement("Hsbz", u"0");
 
+    xml.StartElement("Spxx");
     try {
-        int first = 0;
-        while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
-            ++first;
-        int last = first;
-        while (last < list.LineCount() && !list.IsEmpty(last, GoodsName))
-            ++last;
-        spxx.ReserveChildren(std::size_t(last - first));
         for (int i = first; i < last; ++i)
-            AddLine(spxx, list, i, ++result.writtenLines);
+            WriteLine(xml, list, i, ++result.writtenLines);
     } catch (const BuildStop& stop) {
+        // The bytes written so far go with the writer: no part of a document is kept.
         result.failure = stop.failure;
         result.writtenLines = 0;
         return result;
     }
-    result.document = std::move(document);
+    xml.EndElement(); // Spxx
+    xml.EndElement(); // Fp
+    xml.EndElement(); // Fpsj
+    xml.EndElement(); // Fpxx
+    xml.EndElement(); // Kp
+    result.document = xml.Finish();
     return result;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "output/XmlTree.h"
-
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -17,7 +16,7 @@ struct InvoiceBuildFailure {
 };
 
 struct InvoiceBuildResult {
-    std::optional<XmlDocument> document; // set when the build succeeded
+    std::optional<QByteArray> document; // the file's GBK bytes, set when the build succeeded
     std::optional<InvoiceBuildFailure> failure;
     int writtenLines = 0;
 };

@@ -1,10 +1,8 @@
 #include "output/InvoiceDocument.h"
-#include "output/XmlFile.h"
 #include "platform/Gbk.h"
 #include "output/SalesListBuilder.h"
 #include "support/QtPrinters.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -18,38 +16,35 @@ namespace {
 
 const QString kNullMessage = u"Could not convert variant of type (Null) into type (String)"_s;
 
-QByteArray Bytes(const XmlDocument& document)
+// The line elements of every written goods line in file order, as an XML reader reads
+// them back: name and text.
+std::vector<std::vector<std::pair<QString, QString>>> ReadGoodsLines(const QByteArray& document)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(WriteXmlDocument(document, buffer));
-    return buffer.data();
-}
-
-const XmlElement& Child(const XmlElement& parent, const char* name)
-{
-    for (const XmlElement& child : parent.children())
-        if (qstrcmp(child.name(), name) == 0)
-            return child;
-    ADD_FAILURE() << "no element " << name;
-    static const XmlElement none("none");
-    return none;
-}
-
-const XmlElement& Spxx(const XmlDocument& document)
-{
-    return Child(Child(Child(Child(document.root, "Fpxx"), "Fpsj"), "Fp"), "Spxx");
+    std::vector<std::vector<std::pair<QString, QString>>> lines;
+    QXmlStreamReader reader(DecodeGbk(document));
+    bool inSph = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == u"Sph") {
+            inSph = true;
+            lines.emplace_back();
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == u"Sph") {
+            inSph = false;
+        } else if (token == QXmlStreamReader::StartElement && inSph) {
+            const QString name = reader.name().toString();
+            lines.back().emplace_back(name, reader.readElementText());
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return lines;
 }
 
 // The line elements of every written goods line, by name.
-std::vector<std::map<QString, QString>> GoodsLines(const XmlDocument& document)
+std::vector<std::map<QString, QString>> GoodsLines(const QByteArray& document)
 {
     std::vector<std::map<QString, QString>> lines;
-    for (const XmlElement& sph : Spxx(document).children()) {
-        auto& line = lines.emplace_back();
-        for (const XmlElement& e : sph.children())
-            line[QString::fromLatin1(e.name())] = e.text();
-    }
+    for (const auto& elements : ReadGoodsLines(document))
+        lines.emplace_back(elements.begin(), elements.end());
     return lines;
 }
 
@@ -66,7 +61,7 @@ TEST(InvoiceDocument, WorkedExampleGivesExactlyTheExpectedBytes)
     ASSERT_TRUE(result.document.has_value());
     QFile expected(QStringLiteral(QELVANO_FIXTURES_DIR "/output/worked-example.xml"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Bytes(*result.document), expected.readAll());
+    EXPECT_EQ(*result.document, expected.readAll());
 }
 
 TEST(InvoiceDocument, LineValuesFollowTheTaxFlagAndTheFieldTexts)
@@ -111,8 +106,10 @@ TEST(InvoiceDocument, LineElementsComeInTheirFixedOrder)
     const InvoiceBuildResult result = Build(WorkedExample());
     ASSERT_TRUE(result.document.has_value());
     QStringList names;
-    for (const XmlElement& e : Spxx(*result.document).children().at(0).children())
-        names << QString::fromLatin1(e.name());
+    const auto lines = ReadGoodsLines(*result.document);
+    ASSERT_EQ(lines.size(), 1u);
+    for (const auto& [name, text] : lines[0])
+        names << name;
     EXPECT_EQ(names.join(u' '), u"Xh Spmc Ggxh Jldw Sl Dj Je Slv Spbm Qyspbm Syyhzcbz Kce Lslbz Yhzcsm"_s);
 }
 
@@ -219,7 +216,7 @@ TEST(InvoiceDocument, HeaderFieldsAreWrittenAsTypedInTheirOrder)
     list.Header = {u" 甲公司 "_s, u"91110000X"_s, u"北京 010-1"_s, u"工行 6222"_s, u"王"_s, u"李"_s, u"33.0"_s, 4};
     const InvoiceBuildResult result = Build(list);
     ASSERT_TRUE(result.document.has_value());
-    const QByteArray bytes = Bytes(*result.document);
+    const QByteArray bytes = *result.document;
     EXPECT_TRUE(bytes.contains(EncodeGbk(u"        <Djh>1</Djh>\r\n"
                                          "        <Gfmc> 甲公司 </Gfmc>\r\n"
                                          "        <Gfsh>91110000X</Gfsh>\r\n"
@@ -256,7 +253,7 @@ TEST(InvoiceDocument, AnyTextGivesAWellFormedFile)
         list.Header.BuyerName = c.name;
         const InvoiceBuildResult result = Build(list);
         ASSERT_TRUE(result.document.has_value());
-        const QByteArray bytes = Bytes(*result.document);
+        const QByteArray bytes = *result.document;
         EXPECT_TRUE(bytes.contains(QByteArray("<Spmc>" + c.written + "</Spmc>"))) << c.written.toStdString();
         EXPECT_TRUE(bytes.contains(QByteArray("<Gfmc>" + c.written + "</Gfmc>"))) << c.written.toStdString();
         QXmlStreamReader reader(DecodeGbk(bytes));
@@ -275,7 +272,7 @@ TEST(InvoiceDocument, AnyTextGivesAWellFormedFile)
     SalesList list = MakeSalesList({With(DeskLine(), {{GoodsName, all}, {SpecModel, all}})});
     const InvoiceBuildResult result = Build(list);
     ASSERT_TRUE(result.document.has_value());
-    QXmlStreamReader reader(DecodeGbk(Bytes(*result.document)));
+    QXmlStreamReader reader(DecodeGbk(*result.document));
     while (!reader.atEnd())
         reader.readNext();
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();

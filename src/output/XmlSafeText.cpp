@@ -1,9 +1,8 @@
-#include "output/XmlTree.h"
+#include "output/XmlSafeText.h"
 
 namespace qelvano {
-namespace {
 
-bool NeedsReplacing(const QString& text)
+bool NeedsXmlSafeText(QStringView text)
 {
     for (QChar c : text) {
         const char16_t u = c.unicode();
@@ -13,12 +12,10 @@ bool NeedsReplacing(const QString& text)
     return false;
 }
 
-} // namespace
-
-QString XmlSafeText(const QString& text)
+QString XmlSafeText(QStringView text)
 {
-    if (!NeedsReplacing(text))
-        return text;
+    if (!NeedsXmlSafeText(text))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
@@ -40,23 +37,6 @@ QString XmlSafeText(const QString& text)
         }
     }
     return out;
-}
-
-XmlElement& XmlElement::AppendChild(const char* name)
-{
-    return children_.emplace_back(name);
-}
-
-void XmlElement::SetText(const QString& text)
-{
-    text_ = XmlSafeText(text);
-}
-
-XmlElement& AddTextElement(XmlElement& parent, const char* name, const QString& text)
-{
-    XmlElement& element = parent.AppendChild(name);
-    element.SetText(text);
-    return element;
 }
 
 } // namespace qelvano

@@ -1,0 +1,57 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+
+#include <vector>
+
+namespace qelvano {
+
+// Writes an XML document straight into its encoded bytes, element by element, for the
+// documents the program writes: elements without attributes or namespaces that hold
+// either text or other elements. The layout: the declaration with its version and
+// encoding, then every element on a line of its own, indented two spaces per depth; an
+// element with text (or nothing) on one line, start and end tag around it; lines end
+// with CR LF. A character the encoding cannot hold is written as "?".
+//
+// Why no element tree: an invoice of 100,000 goods lines has 1.5 million elements, and a
+// tree of them (ours or a DOM library's) cost more memory and time than the file itself.
+// Nothing reads the document back before it is saved, so the bytes are made at once.
+class XmlWriter {
+public:
+    // `encoding` names a codec Qt knows (the invoice file is "GBK"); `expectedBytes` is a
+    // hint for the buffer.
+    XmlWriter(const char* version, const char* encoding, qsizetype expectedBytes = 0);
+
+    // `name` must be a string literal (or outlive the writer) of XML name characters.
+    void StartElement(const char* name);
+    void EndElement();
+    // An element holding `text` (empty text gives an element with empty content). Text
+    // that XML 1.0 cannot carry is made safe first (XmlSafeText); &, < and > are escaped.
+    void TextElement(const char* name, QStringView text);
+
+    // The finished document; call once, after the root's EndElement.
+    QByteArray Finish();
+
+private:
+    void Indent();
+    void EndTag(const char* name);
+    void Text(QStringView text);
+    void Encoded(QStringView text);
+    void Put(const char* data, qsizetype size);
+    template <std::size_t N>
+    void Put(const char (&literal)[N])
+    {
+        Put(literal, qsizetype(N - 1));
+    }
+    char* Reserve(qsizetype size);
+
+    QStringEncoder encoder_;
+    bool isGbk_;
+    QByteArray out_;
+    qsizetype used_ = 0;
+    std::vector<const char*> open_; // names of the open elements, the root first
+    bool startTagEnded_ = true;     // whether the innermost open element has its line break yet
+};
+
+} // namespace qelvano
