@@ -133,8 +133,8 @@ InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
     while (last < list.LineCount() && !list.IsEmpty(last, GoodsName))
         ++last;
 
-    // A goods line takes some 500 bytes of the file.
-    XmlWriter xml("1.0", "GBK", 1024 + qsizetype(last - first) * 512);
+    // A goods line takes some 500 bytes of the file; room that is never written costs nothing.
+    XmlWriter xml("1.0", "GBK", 1024 + qsizetype(last - first) * 640);
     xml.StartElement("Kp");
     xml.TextElement("Version", u"2.0");
     xml.StartElement("Fpxx");
