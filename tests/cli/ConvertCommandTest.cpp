@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace qelvano::testing;
 
 namespace {
 
@@ -15,22 +17,9 @@ QString Fixture(const char* name)
     return QStringLiteral(QELVANO_FIXTURES_DIR "/invoice/") + QString::fromLatin1(name);
 }
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliRun Convert(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(QELVANO_BIN_DIR "/qelvano-cli"), QStringList{u"convert"_s} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunCli(QStringList{u"convert"_s} + arguments);
 }
 
 QByteArray ReadAll(const QString& path)

@@ -1,5 +1,6 @@
 // qelvano-cli goods import / goods list, run as the user runs them.
 #include "platform/Gbk.h"
+#include "CliRun.h"
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
@@ -14,22 +15,9 @@ using namespace qelvano::testing;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliRun Goods(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(QELVANO_BIN_DIR "/qelvano-cli"), QStringList{u"goods"_s} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunCli(QStringList{u"goods"_s} + arguments);
 }
 
 class GoodsCommandTest : public ::testing::Test {
