@@ -10,8 +10,8 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -81,10 +81,14 @@ private:
     QHash<QString, std::optional<QString>> names_;
 };
 
-// One data row of the sheet becoming line `line` of the list.
+// One data row of the sheet becoming line `line` of the list. The messages for cells
+// that cannot be taken go to `messages`, in order.
 class RowReader {
 public:
-    RowReader(SalesList& list, UserInteraction& ui, int row, int line) : list_(list), ui_(ui), row_(row), line_(line) {}
+    RowReader(SalesList& list, QStringList& messages, int row, int line)
+        : list_(list), messages_(messages), row_(row), line_(line)
+    {
+    }
 
     double amount = 0; // A: the row's amount as read, 0 when missing or rejected
     double rate = 0;   // r: the row's rate as read, likewise
@@ -142,12 +146,101 @@ private:
         }
     }
 
-    void Fail(int column, bool numberCell) { ui_.ShowMessage(BadCellMessage(row_, column, numberCell)); }
+    void Fail(int column, bool numberCell) { messages_ << BadCellMessage(row_, column, numberCell); }
 
     SalesList& list_;
-    UserInteraction& ui_;
+    QStringList& messages_;
     int row_;
     int line_;
+};
+
+// The rows of the first worksheet becoming the lines of the list, as the reader visits
+// them: the first row is the header, each row below it a line, up to the first row
+// without a goods name (a row the sheet does not store has none).
+//
+// What the user is shown waits until the whole sheet has been read, as it did when the
+// sheet was loaded before its rows were taken: a file found damaged below its goods
+// lines is a load failure with nothing else shown, and a sheet whose rows must be taken
+// again in their order (restart) shows each message once. Likewise a failure of the
+// totals is kept and raised only after the read.
+class SalesRows final : public sheet::RowVisitor {
+public:
+    SalesRows(SalesList& list, GoodsDatabase& goods) : list_(list), names_(goods) {}
+
+    bool visitRow(int n, const sheet::RowCells& cells) override
+    {
+        if (!header_) {
+            // Lines before the header row stay entirely null.
+            header_ = n;
+            list_.SetLineCount(n);
+            return true;
+        }
+        hasDataRow_ = true;
+        // Data row n becomes line n - 1; a row the sheet skips stores nothing, so it has no
+        // goods name and ends the list.
+        if (stopped_ || n != list_.LineCount() + 1)
+            return false;
+        try {
+            return ReadLine(n, cells);
+        } catch (...) {
+            failure_ = std::current_exception();
+            return false;
+        }
+    }
+
+    void restart() override
+    {
+        header_.reset();
+        hasDataRow_ = stopped_ = false;
+        list_.SetLineCount(0);
+        totals = {};
+        messages.clear();
+        failure_ = nullptr;
+    }
+
+    // Whether the sheet has a row below its header.
+    bool hasDataRow() const { return hasDataRow_; }
+    // Raises what stopped the import while the rows were read, if anything did.
+    void rethrowFailure() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    RunningTotals totals;
+    QStringList messages; // for the cells that could not be taken, in order
+
+private:
+    bool ReadLine(int n, const sheet::RowCells& cells)
+    {
+        const int line = n - 1;
+        list_.SetLineCount(n);
+        list_.SetValue(line, LineNo, std::int32_t(n));
+        // Columns outside the used range store no cell, so reading A to M reads the used
+        // columns among them.
+        RowReader row(list_, messages, n, line);
+        for (int c = 0; c <= kLastColumn; ++c)
+            row.Read(c, cells.cell(c));
+
+        if (!IsNull(list_.GetValue(line, TaxClassCode)))
+            if (std::optional<QString> name = names_.Find(Trimmed(list_.GetText(line, TaxClassCode))))
+                list_.SetValue(line, TaxClassName, *name);
+
+        if (list_.IsEmpty(line, GoodsName)) {
+            list_.SetLineCount(line);
+            stopped_ = true;
+            return false;
+        }
+        totals.Add(row.amount, row.rate, list_.PricesIncludeTax);
+        return true;
+    }
+
+    SalesList& list_;
+    ClassificationNames names_;
+    std::optional<int> header_;
+    bool hasDataRow_ = false;
+    bool stopped_ = false;
+    std::exception_ptr failure_;
 };
 
 QString SummaryText(const RunningTotals& totals)
@@ -201,49 +294,22 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
     list.SetLineCount(0);
     LinesUpdate update(view);
 
-    std::unique_ptr<sheet::Workbook> workbook;
+    SalesRows rows(list, goods);
     try {
-        workbook = sheet::Workbook::Load(list.SourcePath);
+        sheet::Workbook::VisitFirstWorksheetRows(list.SourcePath, rows);
     } catch (const UserError& error) {
+        list.SetLineCount(0);
         throw WorkbookLoadError(error.message());
     }
-    if (workbook->worksheetCount() < 1)
+    if (!rows.hasDataRow()) {
+        list.SetLineCount(0);
         return ImportOutcome::NoDataRows;
-
-    RunningTotals totals;
-    const sheet::Worksheet& sheet = workbook->worksheet(0);
-    const sheet::UsedRange range = sheet.usedRange();
-    if (range.isEmpty() || range.lastRow <= range.firstRow)
-        return ImportOutcome::NoDataRows;
-
-    const int firstColumn = std::max(range.firstColumn, 0);
-    const int lastColumn = std::min(range.lastColumn, kLastColumn);
-    ClassificationNames names(goods);
-    // Lines before the header row stay entirely null. The list grows row by row rather
-    // than to the last used row at once: a sheet formatted far below its data would
-    // otherwise allocate lines for every formatted row before the first of them ends it.
-    list.SetLineCount(range.firstRow);
-    list.Lines.reserve(std::size_t(std::min(range.lastRow, 1 << 17)));
-    for (int n = range.firstRow + 1; n <= range.lastRow; ++n) {
-        const int line = n - 1;
-        list.SetLineCount(n);
-        list.SetValue(line, LineNo, std::int32_t(n));
-        RowReader row(list, ui, n, line);
-        for (int c = firstColumn; c <= lastColumn; ++c)
-            row.Read(c, sheet.cell(c, n));
-
-        if (!IsNull(list.GetValue(line, TaxClassCode)))
-            if (std::optional<QString> name = names.Find(Trimmed(list.GetText(line, TaxClassCode))))
-                list.SetValue(line, TaxClassName, *name);
-
-        if (list.IsEmpty(line, GoodsName)) {
-            list.SetLineCount(line);
-            break;
-        }
-        totals.Add(row.amount, row.rate, list.PricesIncludeTax);
     }
-    workbook.reset();
+    for (const QString& message : rows.messages)
+        ui.ShowMessage(message);
+    rows.rethrowFailure();
 
+    const RunningTotals& totals = rows.totals;
     list.TotalWithTax = totals.withTax;
     list.TotalWithoutTax = totals.withoutTax;
     list.TotalTax = totals.tax;

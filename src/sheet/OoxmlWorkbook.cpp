@@ -6,6 +6,7 @@
 #include "sheet/OoxmlPackage.h"
 #include "sheet/OoxmlSharedStrings.h"
 #include "sheet/OoxmlWorksheet.h"
+#include "sheet/RowStream.h"
 #include "sheet/XmlPartReader.h"
 
 namespace qelvano::sheet::ooxml {
@@ -72,9 +73,16 @@ const Relationship* FindByType(const std::vector<Relationship>& relationships, Q
     return nullptr;
 }
 
-} // namespace
+// A worksheet of the package, in workbook order.
+struct WorksheetPart {
+    QString name;
+    QString target;
+};
 
-std::unique_ptr<Workbook> ReadXlsxFile(const QByteArray& file, const LoadLimits& limits)
+// Opens the package and reads what all sheets need; lists the worksheets in workbook
+// order (chart, dialog and macro sheets left out).
+std::shared_ptr<Package> OpenPackage(const QByteArray& file, const LoadLimits& limits,
+                                     std::vector<WorksheetPart>& worksheets)
 {
     auto package = std::make_shared<Package>();
     package->file = file;
@@ -108,23 +116,58 @@ std::unique_ptr<Workbook> ReadXlsxFile(const QByteArray& file, const LoadLimits&
         package->sharedStrings = ReadSharedStrings(part.get(), limits);
     }
 
-    auto workbook = std::make_unique<LoadedWorkbook>();
     for (const SheetEntry& sheet : workbookXml.sheets) {
         const Relationship* r = FindById(relationships, sheet.relationshipId);
         if (!r || r->external)
             Fail(LoadFailure::Damaged);
-        if (!r->hasType(u"worksheet"))
-            continue; // chart sheets, dialog sheets, macro sheets
-        workbook->addWorksheet([package, name = sheet.name, target = r->target, limits] {
-            GsfInputPtr part = ZipMember(package->zip.get(), target);
-            if (!part)
-                Fail(LoadFailure::Damaged);
+        if (r->hasType(u"worksheet"))
+            worksheets.push_back({sheet.name, r->target});
+    }
+    return package;
+}
+
+GsfInputPtr WorksheetInput(const Package& package, const WorksheetPart& sheet)
+{
+    GsfInputPtr part = ZipMember(package.zip.get(), sheet.target);
+    if (!part)
+        Fail(LoadFailure::Damaged);
+    return part;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> ReadXlsxFile(const QByteArray& file, const LoadLimits& limits)
+{
+    std::vector<WorksheetPart> worksheets;
+    const std::shared_ptr<Package> package = OpenPackage(file, limits, worksheets);
+    auto workbook = std::make_unique<LoadedWorkbook>();
+    for (const WorksheetPart& sheet : worksheets) {
+        workbook->addWorksheet([package, sheet, limits] {
             const WorksheetContext context{&package->sharedStrings, package->date1904};
-            return ReadWorksheet(part.get(), name, context, limits);
+            return ReadWorksheet(WorksheetInput(*package, sheet).get(), sheet.name, context, limits);
         });
     }
     workbook->readFirstWorksheet();
     return workbook;
+}
+
+void VisitFirstXlsxWorksheetRows(const QByteArray& file, const LoadLimits& limits, RowVisitor& visitor)
+{
+    std::vector<WorksheetPart> worksheets;
+    const std::shared_ptr<Package> package = OpenPackage(file, limits, worksheets);
+    if (worksheets.empty())
+        Fail(LoadFailure::NoWorksheet);
+    const WorksheetContext context{&package->sharedStrings, package->date1904};
+    try {
+        StreamWorksheet(WorksheetInput(*package, worksheets[0]).get(), context, limits, visitor);
+    } catch (const RowsOutOfOrder&) {
+        // No writer we know of does this; read the sheet whole and put it in order.
+        visitor.restart();
+        const std::unique_ptr<SheetCells> cells =
+            ReadWorksheet(WorksheetInput(*package, worksheets[0]).get(), worksheets[0].name, context, limits);
+        cells->finish();
+        VisitRows(*cells, visitor);
+    }
 }
 
 } // namespace qelvano::sheet::ooxml

@@ -11,5 +11,7 @@ namespace qelvano::sheet::ooxml {
 // package relationships, its sheets in the order of <sheets>, each worksheet through the
 // workbook's relationships, and the shared strings.
 std::unique_ptr<Workbook> ReadXlsxFile(const QByteArray& file, const LoadLimits& limits);
+// The rows of the first worksheet, read as ReadXlsxFile reads them but not kept.
+void VisitFirstXlsxWorksheetRows(const QByteArray& file, const LoadLimits& limits, RowVisitor& visitor);
 
 } // namespace qelvano::sheet::ooxml

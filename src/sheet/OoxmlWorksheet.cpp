@@ -5,6 +5,7 @@
 #include "sheet/ExcelDate.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlPackage.h"
+#include "sheet/RowStream.h"
 #include "sheet/XmlPartReader.h"
 
 #include <charconv>
@@ -65,7 +66,7 @@ QString Utf8(const std::string& s)
 
 class WorksheetHandler final : public XmlHandler {
 public:
-    WorksheetHandler(SheetCells& cells, const WorksheetContext& context, std::int64_t partBytes,
+    WorksheetHandler(CellSink& cells, const WorksheetContext& context, std::int64_t partBytes,
                      const LoadLimits& limits)
         : cells_(cells), context_(context), partBytes_(partBytes), limits_(limits)
     {
@@ -265,7 +266,7 @@ private:
         }
     }
 
-    SheetCells& cells_;
+    CellSink& cells_;
     const WorksheetContext& context_;
     std::int64_t partBytes_;
     const LoadLimits& limits_;
@@ -297,6 +298,14 @@ std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, c
     WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
     ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
     return cells;
+}
+
+void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor)
+{
+    RowStream rows(visitor, limits.maxCells);
+    WorksheetHandler handler(rows, context, gsf_input_size(part), limits);
+    ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
+    rows.finish();
 }
 
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,

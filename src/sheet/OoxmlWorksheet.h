@@ -21,6 +21,9 @@ struct WorksheetContext {
 // saved without one reads as a formula with an empty text result.
 std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
                                           const LoadLimits& limits);
+// The same cells handed to `visitor` row by row. Throws RowsOutOfOrder when the part
+// stores a row after a later one.
+void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor);
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
                                            const WorksheetContext& context, const LoadLimits& limits);
 

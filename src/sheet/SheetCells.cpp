@@ -7,10 +7,6 @@
 
 namespace qelvano::sheet {
 
-namespace {
-const Cell kEmptyCell;
-}
-
 SheetCells::SheetCells(QString name, std::int64_t maxCells)
     : name_(std::move(name)), maxCells_(maxCells)
 {
@@ -18,8 +14,7 @@ SheetCells::SheetCells(QString name, std::int64_t maxCells)
 
 void SheetCells::extendRange(int row, int column)
 {
-    if (row < 0 || row >= LoadLimits::kMaxRows || column < 0 || column >= LoadLimits::kMaxColumns)
-        Fail(LoadFailure::OutOfRange);
+    CheckGridPosition(row, column);
     if (range_.isEmpty()) {
         range_ = {row, row, column, column};
         return;
@@ -36,7 +31,7 @@ void SheetCells::setCell(int row, int column, Cell cell)
     if (static_cast<std::int64_t>(entries_.size()) >= maxCells_)
         Fail(LoadFailure::TooMuchData);
     if (!entries_.empty()) {
-        const Entry& last = entries_.back();
+        const StoredCell& last = entries_.back();
         if (row < last.row || (row == last.row && column <= last.column))
             inOrder_ = false;
     }
@@ -51,20 +46,8 @@ void SheetCells::markFormatted(int row, int column)
 void SheetCells::finish()
 {
     if (!inOrder_) {
-        // Writers store cells row by row; anything else (or a cell stored twice) is put in
-        // order here, the later of two cells at one place winning as when Excel reads it.
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
-        std::vector<Entry> unique;
-        unique.reserve(entries_.size());
-        for (Entry& e : entries_) {
-            if (!unique.empty() && unique.back().row == e.row && unique.back().column == e.column)
-                unique.back() = std::move(e);
-            else
-                unique.push_back(std::move(e));
-        }
-        entries_ = std::move(unique);
+        // Writers store cells row by row; anything else is put in order here.
+        SortStoredCells(entries_);
         inOrder_ = true;
     }
     // The reservation from the sheet's dimension is close to the cells stored (a sales list
@@ -91,18 +74,9 @@ const Cell& SheetCells::cell(int column, int row) const
 {
     const long long r = static_cast<long long>(row) - firstIndexedRow_;
     if (r < 0 || r + 1 >= static_cast<long long>(rowStarts_.size()))
-        return kEmptyCell;
-    const auto begin = entries_.begin() + rowStarts_[r];
-    const auto end = entries_.begin() + rowStarts_[r + 1];
-    if (begin == end)
-        return kEmptyCell;
-    // Rows are mostly filled from their first cell on without gaps: try that first.
-    const long long offset = static_cast<long long>(column) - begin->column;
-    if (offset >= 0 && offset < end - begin && begin[offset].column == column)
-        return begin[offset].cell;
-    const auto it = std::lower_bound(begin, end, column,
-                                     [](const Entry& e, int c) { return e.column < c; });
-    return it != end && it->column == column ? it->cell : kEmptyCell;
+        return EmptyCell();
+    const StoredCell* cells = entries_.data();
+    return FindInRow(cells + rowStarts_[r], cells + rowStarts_[r + 1], column);
 }
 
 } // namespace qelvano::sheet

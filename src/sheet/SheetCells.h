@@ -1,4 +1,6 @@
 #pragma once
+#include "sheet/CellSink.h"
+#include "sheet/StoredCell.h"
 #include "sheet/Workbook.h"
 
 #include <cstdint>
@@ -9,17 +11,13 @@ namespace qelvano::sheet {
 // The one cell model behind both formats: the cells of a worksheet that hold a value,
 // sorted by row and column, and the used range, which also counts cells that only carry
 // formatting. Those are not stored: the reader needs nothing of them but their place.
-class SheetCells final : public Worksheet {
+class SheetCells final : public Worksheet, public CellSink {
 public:
     SheetCells(QString name, std::int64_t maxCells);
 
-    // Adds a cell that holds a value. A second cell at the same place replaces the first.
-    // Throws UserError (OutOfRange, TooMuchData) past the grid or the cell limit.
-    void setCell(int row, int column, Cell cell);
-    // A stored cell without a value (formatting only): widens the used range.
-    void markFormatted(int row, int column);
-    // A hint from the file of how many cells are coming; the caller bounds it.
-    void reserve(std::size_t cells) { entries_.reserve(cells); }
+    void setCell(int row, int column, Cell cell) override;
+    void markFormatted(int row, int column) override;
+    void reserve(std::size_t cells) override { entries_.reserve(cells); }
     // Call once after the last cell; builds the row index.
     void finish();
 
@@ -30,17 +28,11 @@ public:
     std::size_t storedCellCount() const { return entries_.size(); }
 
 private:
-    struct Entry {
-        int row;
-        int column;
-        Cell cell;
-    };
-
     void extendRange(int row, int column);
 
     QString name_;
     std::int64_t maxCells_;
-    std::vector<Entry> entries_;
+    std::vector<StoredCell> entries_;
     bool inOrder_ = true;
     UsedRange range_;
     // entries_ of row (firstIndexedRow_ + i) are [rowStarts_[i], rowStarts_[i + 1]).

@@ -45,6 +45,32 @@ public:
     virtual const Cell& cell(int column, int row) const = 0;
 };
 
+// The cells of one row, as a RowVisitor sees them.
+class RowCells {
+public:
+    virtual ~RowCells() = default;
+    // The cell in this row at `column`, 0-based; an Empty cell where none is stored.
+    virtual const Cell& cell(int column) const = 0;
+};
+
+// Visits the rows of a worksheet in order without keeping its cells: a long sheet is read
+// at the pace of its file, in the memory of one row.
+class RowVisitor {
+public:
+    virtual ~RowVisitor() = default;
+    // Rows in ascending order, from the used range's first row to its last; a row that
+    // stores no cell may be left out. Return false when no further row is needed: the
+    // rest of the sheet is still read (a damaged or disordered part is found) but not
+    // visited.
+    virtual bool visitRow(int row, const RowCells& cells) = 0;
+    // The rows visited so far are void, and every row is visited again from the first:
+    // the file stores its rows out of order, which shows only once they have been read.
+    virtual void restart() = 0;
+};
+
+// Visits the rows of the worksheet, as its random-access cells give them.
+void VisitRows(const Worksheet& sheet, RowVisitor& visitor);
+
 // A loaded workbook. The format is told by the file name's extension in any letter
 // case: ".xls" and ".xlm" are Excel 97-2003 (BIFF8), every other name Excel 2007+.
 // A file whose content is plainly the other format (a renamed file) is read as what it
@@ -66,6 +92,11 @@ public:
     // The same from the file's bytes; isBinaryFormat is what the extension would say
     // (see IsBinaryFormatName). The workbook keeps a reference to the bytes.
     static std::unique_ptr<Workbook> LoadFromBytes(const QByteArray& data, bool isBinaryFormat);
+
+    // The rows of the first worksheet of the file, read as Load would read them (same
+    // checks, same cells, same messages) but not kept. Throws like Load, possibly after
+    // rows were visited: a caller that acts on rows keeps its results until this returns.
+    static void VisitFirstWorksheetRows(const QString& path, RowVisitor& visitor);
 
     // True for names ending in ".xls" or ".xlm", in any letter case.
     static bool IsBinaryFormatName(const QString& path);

@@ -86,3 +86,21 @@ std::unique_ptr<Workbook> ReadWorkbook(const QByteArray& data, bool isBinaryForm
 }
 
 } // namespace qelvano::sheet
+
+namespace qelvano::sheet {
+
+void VisitFirstWorksheetRows(const QByteArray& data, bool isBinaryFormat, const LoadLimits& limits,
+                             RowVisitor& visitor)
+{
+    try {
+        // Only the .xlsx reader streams; a .xls worksheet is read whole and visited.
+        if (data.size() <= limits.maxFileBytes && IsZip(data))
+            return ooxml::VisitFirstXlsxWorksheetRows(data, limits, visitor);
+        const std::unique_ptr<Workbook> workbook = ReadWorkbook(data, isBinaryFormat, limits);
+        VisitRows(workbook->worksheet(0), visitor);
+    } catch (const std::bad_alloc&) {
+        Fail(LoadFailure::TooMuchData); // a workbook too big for this computer's memory
+    }
+}
+
+} // namespace qelvano::sheet

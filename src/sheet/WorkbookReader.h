@@ -12,4 +12,8 @@ namespace qelvano::sheet {
 // only matters for content that is neither. Throws UserError without naming the file.
 std::unique_ptr<Workbook> ReadWorkbook(const QByteArray& data, bool isBinaryFormat, const LoadLimits& limits);
 
+// The rows of the first worksheet of the file's bytes, read as ReadWorkbook reads them.
+void VisitFirstWorksheetRows(const QByteArray& data, bool isBinaryFormat, const LoadLimits& limits,
+                             RowVisitor& visitor);
+
 } // namespace qelvano::sheet

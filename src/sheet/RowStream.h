@@ -1,0 +1,48 @@
+#pragma once
+#include "sheet/CellSink.h"
+#include "sheet/StoredCell.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qelvano::sheet {
+
+// Thrown by RowStream when a row is stored after a later one: the sheet must then be
+// read whole and put in order (SheetCells) before its rows can be visited.
+struct RowsOutOfOrder {};
+
+// Hands the cells a worksheet reader decodes to a RowVisitor, one row at a time, keeping
+// only the row being read. Applies the checks SheetCells applies (grid, cell limit), so
+// that a file fails the same way read either way.
+class RowStream final : public CellSink {
+public:
+    RowStream(RowVisitor& visitor, std::int64_t maxCells);
+
+    void setCell(int row, int column, Cell cell) override;
+    void markFormatted(int row, int column) override;
+    // Visits the last row; call once after the last cell.
+    void finish();
+
+private:
+    class Row final : public RowCells {
+    public:
+        const Cell& cell(int column) const override
+        {
+            return FindInRow(cells.data(), cells.data() + cells.size(), column);
+        }
+        std::vector<StoredCell> cells;
+        bool inOrder = true;
+    };
+
+    void enterRow(int row);
+    void visitRow();
+
+    RowVisitor& visitor_;
+    std::int64_t maxCells_;
+    std::int64_t cellCount_ = 0;
+    int row_ = -1;       // the row being read; -1 before the first
+    bool wanted_ = true; // whether the visitor wants further rows
+    Row cells_;
+};
+
+} // namespace qelvano::sheet
