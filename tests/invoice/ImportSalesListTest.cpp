@@ -322,3 +322,25 @@ TEST_F(ImportTest, ARateOfMinusOneStopsATaxIncludedImport)
     EXPECT_EQ(list.LineCount(), 3);
     EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("138.99", "173.00", "-34.01")});
 }
+
+// The sheet's rows are taken as the reader decodes them, yet the user sees what a sheet
+// read whole would show: rows stored out of order are taken in order, each bad cell
+// reported once; a file found damaged below its goods lines is only a load failure.
+TEST_F(ImportTest, RowsAreTakenAsFromTheWholeSheet)
+{
+    EXPECT_EQ(Import(Fixture(u"rows-out-of-order.xlsx"_s), true), ImportOutcome::Imported);
+    EXPECT_EQ(list.LineCount(), 2);
+    EXPECT_EQ(list.GetText(0, GoodsName), u"甲"_s);
+    EXPECT_EQ(list.GetText(1, GoodsName), u"乙"_s);
+    EXPECT_EQ(ui.texts(Kind::Message), QStringList{Bad(1, 5, "String")});
+    EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("20.00", "17.70", "2.30")});
+
+    ui = {};
+    list = {};
+    view.calls.clear();
+    EXPECT_THROW(Import(Fixture(u"damaged-below-goods.xlsx"_s), true), WorkbookLoadError);
+    EXPECT_EQ(list.LineCount(), 0);
+    EXPECT_TRUE(ui.texts(Kind::Message).isEmpty());
+    EXPECT_TRUE(ui.texts(Kind::Information).isEmpty());
+    EXPECT_EQ(view.calls.join(u' '), u"source captions output totals begin end"_s);
+}
