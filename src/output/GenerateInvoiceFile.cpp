@@ -55,22 +55,35 @@ GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder,
     list.OutputPath = *chosen;
     view.OutputPathChanged();
 
-    InvoiceBuildResult built = BuildInvoiceDocument(list);
-    if (built.failure) {
-        if (built.failure->kind == InvoiceBuildFailure::Kind::MissingClassCode)
-            ui.ShowMessage(built.failure->message);
+    // The document goes into the temporary file as it is built; a line that stops it
+    // discards the file, and the target stays as it was.
+    std::optional<InvoiceBuildFailure> failure;
+    bool built = false;
+    try {
+        SaveFileSafely(list.OutputPath, [&](QIODevice& file) {
+            const InvoiceWriteResult written = WriteInvoiceDocument(list, file);
+            built = true;
+            failure = written.failure;
+            if (failure)
+                return ContentWrite::Discard;
+            return written.deviceOk ? ContentWrite::Complete : ContentWrite::DeviceRefused;
+        });
+    } catch (const UserError& error) {
+        // Data that cannot become an invoice is told before a file that cannot be written.
+        if (!built)
+            failure = BuildInvoiceDocument(list).failure;
+        if (!failure) {
+            ui.ShowError(WithFullStop(error.message()));
+            return GenerateOutcome::WriteFailed;
+        }
+    }
+    if (failure) {
+        if (failure->kind == InvoiceBuildFailure::Kind::MissingClassCode)
+            ui.ShowMessage(failure->message);
         else
-            ui.ShowError(WithFullStop(built.failure->message));
+            ui.ShowError(WithFullStop(failure->message));
         return GenerateOutcome::BuildFailed;
     }
-
-    try {
-        SaveXmlDocument(*built.document, list.OutputPath);
-    } catch (const UserError& error) {
-        ui.ShowError(WithFullStop(error.message()));
-        return GenerateOutcome::WriteFailed;
-    }
-    built.document.reset();
 
     ui.ShowInformation(list.OutputPath + u"\r\n文件导出成功！\r\n\r\n请在开票软件中导入该.xml文件并开具发票。"_s);
     return GenerateOutcome::Written;

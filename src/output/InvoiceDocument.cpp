@@ -5,6 +5,8 @@
 #include "output/ExtendedNumber.h"
 #include "output/XmlWriter.h"
 
+#include <QBuffer>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -123,18 +125,14 @@ bool HasNamedLine(const SalesList& list)
     return false;
 }
 
-InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
+InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device)
 {
-    InvoiceBuildResult result;
+    InvoiceWriteResult result;
     int first = 0;
     while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
         ++first;
-    int last = first;
-    while (last < list.LineCount() && !list.IsEmpty(last, GoodsName))
-        ++last;
 
-    // A goods line takes some 500 bytes of the file; room that is never written costs nothing.
-    XmlWriter xml("1.0", "GBK", 1024 + qsizetype(last - first) * 640);
+    XmlWriter xml(device, "1.0", "GBK");
     xml.StartElement("Kp");
     xml.TextElement("Version", u"2.0");
     xml.StartElement("Fpxx");
@@ -156,10 +154,9 @@ InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
 
     xml.StartElement("Spxx");
     try {
-        for (int i = first; i < last; ++i)
+        for (int i = first; i < list.LineCount() && !list.IsEmpty(i, GoodsName); ++i)
             WriteLine(xml, list, i, ++result.writtenLines);
     } catch (const BuildStop& stop) {
-        // The bytes written so far go with the writer: no part of a document is kept.
         result.failure = stop.failure;
         result.writtenLines = 0;
         return result;
@@ -169,7 +166,20 @@ InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
     xml.EndElement(); // Fpsj
     xml.EndElement(); // Fpxx
     xml.EndElement(); // Kp
-    result.document = xml.Finish();
+    result.deviceOk = xml.Finish();
+    return result;
+}
+
+InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const InvoiceWriteResult written = WriteInvoiceDocument(list, buffer);
+    InvoiceBuildResult result;
+    result.failure = written.failure;
+    result.writtenLines = written.writtenLines;
+    if (!written.failure)
+        result.document = buffer.data();
     return result;
 }
 

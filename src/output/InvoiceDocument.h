@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class QIODevice;
+
 namespace qelvano {
 
 class SalesList;
@@ -20,6 +22,16 @@ struct InvoiceBuildResult {
     std::optional<InvoiceBuildFailure> failure;
     int writtenLines = 0;
 };
+
+struct InvoiceWriteResult {
+    std::optional<InvoiceBuildFailure> failure; // the document is incomplete when set
+    int writtenLines = 0;
+    bool deviceOk = true; // false when the device refused a write
+};
+
+// Writes the invoice document to `device` while building it (see BuildInvoiceDocument).
+// On a failure, what was written is a part of a document: the caller discards it.
+InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device);
 
 // The XML invoice file of one invoice (root Kp, GBK) from the SalesList, with prices and
 // amounts converted to excluding tax; or the first failure met, lines in list order.

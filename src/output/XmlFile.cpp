@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace qelvano {
 
-void SaveXmlDocument(const QByteArray& document, const QString& path)
+bool SaveFileSafely(const QString& path, const std::function<ContentWrite(QIODevice&)>& write)
 {
     QSaveFile file(path);
     auto fail = [&](const QString& reason) {
@@ -18,10 +18,16 @@ void SaveXmlDocument(const QByteArray& document, const QString& path)
     };
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());
-    if (file.write(document) != document.size())
+    const ContentWrite written = write(file);
+    if (written == ContentWrite::Discard) {
+        file.cancelWriting();
+        return false;
+    }
+    if (written == ContentWrite::DeviceRefused)
         fail(file.errorString());
     if (!file.commit())
         fail(file.errorString());
+    return true;
 }
 
 } // namespace qelvano

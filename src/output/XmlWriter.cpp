@@ -3,15 +3,18 @@
 #include "output/XmlSafeText.h"
 #include "platform/Gbk.h"
 
-#include <algorithm>
+#include <QIODevice>
+
 #include <cstring>
 
 namespace qelvano {
 
-XmlWriter::XmlWriter(const char* version, const char* encoding, qsizetype expectedBytes)
-    : encoder_(encoding, QStringEncoder::Flag::Stateless), isGbk_(qstricmp(encoding, "GBK") == 0)
+XmlWriter::XmlWriter(QIODevice& device, const char* version, const char* encoding)
+    : device_(device),
+      encoder_(encoding, QStringEncoder::Flag::Stateless),
+      isGbk_(qstricmp(encoding, "GBK") == 0),
+      buffer_(new char[kCapacity])
 {
-    out_.resize(std::max<qsizetype>(expectedBytes, 4096));
     Put("<?xml version=\"");
     Put(version, qsizetype(std::strlen(version)));
     Put("\" encoding=\"");
@@ -60,11 +63,10 @@ void XmlWriter::EndTag(const char* name)
     startTagEnded_ = true;
 }
 
-QByteArray XmlWriter::Finish()
+bool XmlWriter::Finish()
 {
-    out_.resize(used_);
-    used_ = 0;
-    return std::move(out_);
+    Flush();
+    return ok_;
 }
 
 void XmlWriter::Indent()
@@ -99,14 +101,20 @@ void XmlWriter::Encoded(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && text[i].unicode() < 0x80)
         ++i;
-    if (i == text.size()) {
+    if (i == text.size() && text.size() <= kCapacity) {
         char* out = Reserve(text.size());
         for (QChar c : text)
             *out++ = char(c.unicode());
         used_ += text.size();
         return;
     }
-    char* begin = Reserve(encoder_.requiredSpace(text.size()));
+    const qsizetype space = encoder_.requiredSpace(text.size());
+    if (space > kCapacity) {
+        const QByteArray bytes = encoder_.encode(text);
+        Put(bytes.constData(), bytes.size());
+        return;
+    }
+    char* begin = Reserve(space);
     char* end = encoder_.appendToBuffer(begin, text);
     // Some converters mark an unmappable character with SUB (0x1A) instead of "?"; the
     // texts of a document never hold SUB themselves (XmlSafeText replaced it).
@@ -120,16 +128,28 @@ void XmlWriter::Encoded(QStringView text)
 
 void XmlWriter::Put(const char* data, qsizetype size)
 {
+    if (size > kCapacity) {
+        Flush();
+        ok_ = ok_ && device_.write(data, size) == size;
+        return;
+    }
     std::memcpy(Reserve(size), data, std::size_t(size));
     used_ += size;
 }
 
-// Room for `size` more bytes at the end; the returned pointer is valid until the next call.
+// Room for `size` (at most kCapacity) more bytes; the pointer is valid until the next call.
 char* XmlWriter::Reserve(qsizetype size)
 {
-    if (used_ + size > out_.size())
-        out_.resize(std::max(2 * out_.size(), used_ + size));
-    return out_.data() + used_;
+    if (used_ + size > kCapacity)
+        Flush();
+    return buffer_.get() + used_;
+}
+
+void XmlWriter::Flush()
+{
+    if (ok_ && used_ > 0)
+        ok_ = device_.write(buffer_.get(), used_) == used_;
+    used_ = 0;
 }
 
 } // namespace qelvano

@@ -1,13 +1,16 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
 
+#include <memory>
 #include <vector>
+
+class QIODevice;
 
 namespace qelvano {
 
-// Writes an XML document straight into its encoded bytes, element by element, for the
+// Writes an XML document straight into its encoded bytes, element by element, through a
+// fixed buffer that goes to the device whenever it fills; for the
 // documents the program writes: elements without attributes or namespaces that hold
 // either text or other elements. The layout: the declaration with its version and
 // encoding, then every element on a line of its own, indented two spaces per depth; an
@@ -16,12 +19,12 @@ namespace qelvano {
 //
 // Why no element tree: an invoice of 100,000 goods lines has 1.5 million elements, and a
 // tree of them (ours or a DOM library's) cost more memory and time than the file itself.
-// Nothing reads the document back before it is saved, so the bytes are made at once.
+// Nothing reads the document back before it is saved, so the bytes are made at once, and
+// they go out while they are still in the processor's cache.
 class XmlWriter {
 public:
-    // `encoding` names a codec Qt knows (the invoice file is "GBK"); `expectedBytes` is a
-    // hint for the buffer.
-    XmlWriter(const char* version, const char* encoding, qsizetype expectedBytes = 0);
+    // `encoding` names a codec Qt knows (the invoice file is "GBK").
+    XmlWriter(QIODevice& device, const char* version, const char* encoding);
 
     // `name` must be a string literal (or outlive the writer) of XML name characters.
     void StartElement(const char* name);
@@ -30,8 +33,10 @@ public:
     // that XML 1.0 cannot carry is made safe first (XmlSafeText); &, < and > are escaped.
     void TextElement(const char* name, QStringView text);
 
-    // The finished document; call once, after the root's EndElement.
-    QByteArray Finish();
+    // Hands the rest of the document to the device; call once, after the root's
+    // EndElement. False when the device refused a write (from then on nothing more was
+    // written to it).
+    bool Finish();
 
 private:
     void Indent();
@@ -45,11 +50,16 @@ private:
         Put(literal, qsizetype(N - 1));
     }
     char* Reserve(qsizetype size);
+    void Flush();
 
+    static constexpr qsizetype kCapacity = 256 * 1024;
+
+    QIODevice& device_;
     QStringEncoder encoder_;
     bool isGbk_;
-    QByteArray out_;
+    std::unique_ptr<char[]> buffer_;
     qsizetype used_ = 0;
+    bool ok_ = true;
     std::vector<const char*> open_; // names of the open elements, the root first
     bool startTagEnded_ = true;     // whether the innermost open element has its line break yet
 };
