@@ -64,7 +64,8 @@ QString ClassCodeText(const QString& code)
 
 // An element holding the field's text: a text field's string is written as it stands
 // rather than copied through GetText, several times for every line of a long list.
-void FieldElement(XmlWriter& xml, const char* name, const SalesList& list, int line, int column)
+template <std::size_t N>
+void FieldElement(XmlWriter& xml, const char (&name)[N], const SalesList& list, int line, int column)
 {
     if (const QString* text = std::get_if<QString>(&list.GetValue(line, column)))
         xml.TextElement(name, *text);

@@ -22,44 +22,65 @@ XmlWriter::XmlWriter(QIODevice& device, const char* version, const char* encodin
     Put("\"?>\r\n");
 }
 
-void XmlWriter::StartElement(const char* name)
+void XmlWriter::StartElement(Name name)
 {
-    if (!startTagEnded_)
-        Put("\r\n");
-    Indent();
-    Put("<");
-    Put(name, qsizetype(std::strlen(name)));
-    Put(">");
+    StartTag(name);
     open_.push_back(name);
     startTagEnded_ = false;
 }
 
 void XmlWriter::EndElement()
 {
-    const char* name = open_.back();
+    const Name name = open_.back();
     open_.pop_back();
     // An element that got no children stays on the line of its start tag, like a text one.
-    if (startTagEnded_)
-        Indent();
+    if (startTagEnded_) {
+        const qsizetype indent = 2 * qsizetype(open_.size());
+        std::memset(Reserve(indent), ' ', std::size_t(indent));
+        used_ += indent;
+    }
     EndTag(name);
 }
 
-void XmlWriter::TextElement(const char* name, QStringView text)
+void XmlWriter::TextElement(Name name, QStringView text)
 {
-    StartElement(name);
-    if (NeedsXmlSafeText(text))
-        Text(XmlSafeText(text));
-    else
-        Text(text);
-    open_.pop_back();
+    StartTag(name);
+    Text(text);
     EndTag(name);
 }
 
-void XmlWriter::EndTag(const char* name)
+// The line break ending the parent's start tag if it is still open, the indent and the
+// start tag, in one piece: this runs for every element of the document.
+void XmlWriter::StartTag(Name name)
 {
-    Put("</");
-    Put(name, qsizetype(std::strlen(name)));
-    Put(">\r\n");
+    const qsizetype indent = 2 * qsizetype(open_.size());
+    char* out = Reserve(2 + indent + name.size + 2);
+    char* p = out;
+    if (!startTagEnded_) {
+        *p++ = '\r';
+        *p++ = '\n';
+        startTagEnded_ = true;
+    }
+    std::memset(p, ' ', std::size_t(indent));
+    p += indent;
+    *p++ = '<';
+    std::memcpy(p, name.data, std::size_t(name.size));
+    p += name.size;
+    *p++ = '>';
+    used_ += p - out;
+}
+
+void XmlWriter::EndTag(Name name)
+{
+    char* p = Reserve(name.size + 5);
+    *p++ = '<';
+    *p++ = '/';
+    std::memcpy(p, name.data, std::size_t(name.size));
+    p += name.size;
+    *p++ = '>';
+    *p++ = '\r';
+    *p++ = '\n';
+    used_ += name.size + 5;
     startTagEnded_ = true;
 }
 
@@ -69,14 +90,31 @@ bool XmlWriter::Finish()
     return ok_;
 }
 
-void XmlWriter::Indent()
+void XmlWriter::Text(QStringView text)
 {
-    const qsizetype n = 2 * qsizetype(open_.size());
-    std::memset(Reserve(n), ' ', std::size_t(n));
-    used_ += n;
+    // Most texts are printable ASCII without markup characters: copied in one pass.
+    const qsizetype n = text.size();
+    if (n <= kCapacity) {
+        char* out = Reserve(n);
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = text[i].unicode();
+            if (u >= 0x80 || u < 0x20 || u == u'&' || u == u'<' || u == u'>')
+                break;
+            out[i] = char(u);
+        }
+        if (i == n) {
+            used_ += n;
+            return;
+        }
+    }
+    if (NeedsXmlSafeText(text))
+        Escaped(XmlSafeText(text));
+    else
+        Escaped(text);
 }
 
-void XmlWriter::Text(QStringView text)
+void XmlWriter::Escaped(QStringView text)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -26,12 +26,20 @@ public:
     // `encoding` names a codec Qt knows (the invoice file is "GBK").
     XmlWriter(QIODevice& device, const char* version, const char* encoding);
 
-    // `name` must be a string literal (or outlive the writer) of XML name characters.
-    void StartElement(const char* name);
+    // `name` is a string literal of XML name characters.
+    template <std::size_t N>
+    void StartElement(const char (&name)[N])
+    {
+        StartElement({name, qsizetype(N - 1)});
+    }
     void EndElement();
     // An element holding `text` (empty text gives an element with empty content). Text
     // that XML 1.0 cannot carry is made safe first (XmlSafeText); &, < and > are escaped.
-    void TextElement(const char* name, QStringView text);
+    template <std::size_t N>
+    void TextElement(const char (&name)[N], QStringView text)
+    {
+        TextElement({name, qsizetype(N - 1)}, text);
+    }
 
     // Hands the rest of the document to the device; call once, after the root's
     // EndElement. False when the device refused a write (from then on nothing more was
@@ -39,9 +47,17 @@ public:
     bool Finish();
 
 private:
-    void Indent();
-    void EndTag(const char* name);
+    struct Name {
+        const char* data;
+        qsizetype size;
+    };
+
+    void StartElement(Name name);
+    void TextElement(Name name, QStringView text);
+    void StartTag(Name name);
+    void EndTag(Name name);
     void Text(QStringView text);
+    void Escaped(QStringView text);
     void Encoded(QStringView text);
     void Put(const char* data, qsizetype size);
     template <std::size_t N>
@@ -60,8 +76,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     qsizetype used_ = 0;
     bool ok_ = true;
-    std::vector<const char*> open_; // names of the open elements, the root first
-    bool startTagEnded_ = true;     // whether the innermost open element has its line break yet
+    std::vector<Name> open_;    // the open elements, the root first
+    bool startTagEnded_ = true; // whether the innermost open element has its line break yet
 };
 
 } // namespace qelvano
