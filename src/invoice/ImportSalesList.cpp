@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -186,6 +187,13 @@ public:
             failure_ = std::current_exception();
             return false;
         }
+    }
+
+    void expectRows(int rows) override
+    {
+        // Room for the lines at once rather than growing into it, bounded so that a sheet
+        // claiming a million rows costs no memory before its rows are there.
+        list_.Lines.reserve(std::size_t(std::clamp(rows, 0, 1 << 17)));
     }
 
     void restart() override

@@ -221,7 +221,7 @@ private:
             return;
         const std::int64_t bound = std::min<std::int64_t>(limits_.maxCells, streamSize_ / 6);
         const std::int64_t cells = std::min(rows * columns, bound);
-        cells_->reserve(static_cast<std::size_t>(cells));
+        cells_->reserve(static_cast<int>(std::min(rows, bound)), static_cast<std::size_t>(cells));
     }
 
     struct PendingFormula {

@@ -15,8 +15,8 @@ public:
     virtual void setCell(int row, int column, Cell cell) = 0;
     // A stored cell without a value (formatting only): it widens the used range.
     virtual void markFormatted(int row, int column) = 0;
-    // A hint from the file of how many cells are coming; the caller bounds it.
-    virtual void reserve(std::size_t cells) { (void)cells; }
+    // A hint from the file of how many rows and cells are coming; the caller bounds it.
+    virtual void reserve(int rows, std::size_t cells) { (void)rows, (void)cells; }
 };
 
 // Throws UserError (OutOfRange) for a place outside Excel's grid.

@@ -257,10 +257,12 @@ private:
                 return;
             const CellPosition first = ParseCellReference(text.substr(0, colon));
             const CellPosition last = ParseCellReference(text.substr(colon + 1));
-            const std::int64_t cells = std::int64_t(last.row - first.row + 1) * (last.column - first.column + 1);
+            const std::int64_t rows = last.row - first.row + 1;
+            const std::int64_t cells = rows * (last.column - first.column + 1);
             const std::int64_t bound = std::min<std::int64_t>(limits_.maxCells, partBytes_ / 16);
             if (cells > 0)
-                cells_.reserve(static_cast<std::size_t>(std::min(cells, bound)));
+                cells_.reserve(static_cast<int>(std::min(rows, bound)),
+                               static_cast<std::size_t>(std::min(cells, bound)));
         } catch (...) {
             // a wrong hint is no reason to refuse the sheet
         }

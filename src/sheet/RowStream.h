@@ -20,6 +20,7 @@ public:
 
     void setCell(int row, int column, Cell cell) override;
     void markFormatted(int row, int column) override;
+    void reserve(int rows, std::size_t) override { visitor_.expectRows(rows); }
     // Visits the last row; call once after the last cell.
     void finish();
 

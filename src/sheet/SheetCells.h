@@ -17,7 +17,7 @@ public:
 
     void setCell(int row, int column, Cell cell) override;
     void markFormatted(int row, int column) override;
-    void reserve(std::size_t cells) override { entries_.reserve(cells); }
+    void reserve(int, std::size_t cells) override { entries_.reserve(cells); }
     // Call once after the last cell; builds the row index.
     void finish();
 

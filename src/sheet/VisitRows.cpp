@@ -21,6 +21,7 @@ void VisitRows(const Worksheet& sheet, RowVisitor& visitor)
     const UsedRange range = sheet.usedRange();
     if (range.isEmpty())
         return;
+    visitor.expectRows(range.lastRow - range.firstRow + 1);
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         if (!visitor.visitRow(row, WorksheetRow(sheet, row)))
             return;

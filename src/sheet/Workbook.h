@@ -63,6 +63,9 @@ public:
     // rest of the sheet is still read (a damaged or disordered part is found) but not
     // visited.
     virtual bool visitRow(int row, const RowCells& cells) = 0;
+    // How many rows the sheet says it spans (its dimension), before the first row: a hint
+    // for making room, bounded by the file's size but possibly wrong, and not always given.
+    virtual void expectRows(int rows) { (void)rows; }
     // The rows visited so far are void, and every row is visited again from the first:
     // the file stores its rows out of order, which shows only once they have been read.
     virtual void restart() = 0;
