@@ -113,6 +113,15 @@ QString GeneralNumberText(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // Whole numbers below 10^15 (quantities, most prices) have at most 15 digits, so their
+    // general text is the integer itself: written without finding the digits first.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        if (value == 0)
+            return QStringLiteral("0");
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+        return QString::fromLatin1(digits, end - digits);
+    }
     Decimal15 d = ToDecimal15(value);
     if (d.digits.empty())
         return QStringLiteral("0");
