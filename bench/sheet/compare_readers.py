@@ -160,10 +160,13 @@ def main():
             os.replace(path + ".tmp", path)
 
     ok = True
-    print("%-6s %8s %17s %17s %13s %8s %8s" % ("file", "size MB", "ours wall/CPU s", "base wall/CPU s",
+    print("%-10s %8s %17s %17s %13s %8s %8s" % ("file", "size MB", "ours wall/CPU s", "base wall/CPU s",
                                                 "ratio wall/CPU", "ours MB", "base MB"))
-    for path, baseline in ((xlsx, "openpyxl"), (xls, "xlrd")):
-        ours = json.loads(subprocess.run([args.bench, "--runs", str(args.runs), path], check=True,
+    # ".xlsx rows": the first worksheet visited row by row as it is decoded, the way the
+    # sales-list import reads it; the other two load every worksheet for random access.
+    for label, mode, path, baseline in ((".xlsx", [], xlsx, "openpyxl"), (".xls", [], xls, "xlrd"),
+                                        (".xlsx rows", ["--rows"], xlsx, "openpyxl")):
+        ours = json.loads(subprocess.run([args.bench] + mode + ["--runs", str(args.runs), path], check=True,
                                          capture_output=True, text=True).stdout)
         base = run_python(baseline, path, args.baseline_runs)
         if ours["cells"] != base["cells"]:
@@ -171,8 +174,8 @@ def main():
             ok = False
         wall_ratio = base["seconds"] / ours["seconds"]
         ratio = base["cpu_seconds"] / ours["cpu_seconds"]
-        print("%-6s %8.1f %8.3f/%8.3f %8.3f/%8.3f %6.1fx/%5.1fx %8.1f %8.1f  (%s, %d cells)" % (
-            os.path.splitext(path)[1], os.path.getsize(path) / 1e6, ours["seconds"], ours["cpu_seconds"],
+        print("%-10s %8.1f %8.3f/%8.3f %8.3f/%8.3f %6.1fx/%5.1fx %8.1f %8.1f  (%s, %d cells)" % (
+            label, os.path.getsize(path) / 1e6, ours["seconds"], ours["cpu_seconds"],
             base["seconds"], base["cpu_seconds"], wall_ratio, ratio, ours["peak_rss_mb"], base["peak_rss_mb"],
             baseline, ours["cells"]))
         ok = ok and ratio >= 10 and ours["peak_rss_mb"] < 300
