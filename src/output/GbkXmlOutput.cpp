@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <cstring>
+
 namespace qelvano {
 namespace {
 constexpr qsizetype kFlushSize = 1024 * 1024;
@@ -27,9 +29,23 @@ void GbkXmlOutput::Flush()
 {
     if (buffer_.isEmpty())
         return;
-    QString text = utf8_.decode(buffer_);
+    // Line feeds become CR LF on the UTF-8 bytes, where a byte 0x0A is always a line feed.
+    crlf_.clear();
+    crlf_.reserve(buffer_.size() + buffer_.size() / 16);
+    const char* p = buffer_.constData();
+    const char* const end = p + buffer_.size();
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!lf) {
+            crlf_.append(p, end - p);
+            break;
+        }
+        crlf_.append(p, lf - p);
+        crlf_.append("\r\n", 2);
+        p = lf + 1;
+    }
     buffer_.clear();
-    text.replace(u'\n', QLatin1StringView("\r\n"));
+    const QString text = utf8_.decode(crlf_);
     const QByteArray gbk = EncodeGbk(text);
     if (ok_ && device_.write(gbk) != gbk.size())
         ok_ = false;

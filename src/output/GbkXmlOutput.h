@@ -26,6 +26,7 @@ private:
     QIODevice& device_;
     QStringDecoder utf8_;
     QByteArray buffer_; // UTF-8 not yet converted
+    QByteArray crlf_;   // the same with CR LF line ends
     bool ok_ = true;
 };
 
