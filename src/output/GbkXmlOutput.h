@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <pugixml.hpp>
 
@@ -9,9 +8,7 @@ class QIODevice;
 namespace qelvano {
 
 // Where pugixml's serialisation goes: pugixml writes UTF-8 with LF line ends, the invoice
-// file is GBK with CR LF. Each chunk is decoded (a character split between chunks is
-// carried over), its line feeds become CR LF, and it is encoded in GBK, a character GBK
-// cannot hold becoming "?".
+// file is GBK with CR LF, a character GBK cannot hold becoming "?".
 class GbkXmlOutput : public pugi::xml_writer {
 public:
     explicit GbkXmlOutput(QIODevice& device);
@@ -21,12 +18,11 @@ public:
     bool Finish();
 
 private:
-    void Flush();
+    // Converts and writes what is gathered; without `all`, up to its last ASCII byte.
+    void Convert(bool all);
 
     QIODevice& device_;
-    QStringDecoder utf8_;
     QByteArray buffer_; // UTF-8 not yet converted
-    QByteArray crlf_;   // the same with CR LF line ends
     bool ok_ = true;
 };
 
