@@ -277,3 +277,32 @@ TEST(InvoiceDocument, AnyTextGivesAWellFormedFile)
         reader.readNext();
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
 }
+
+TEST(InvoiceDocument, LongListsKeepEveryNameWholeAcrossTheWritersBlocks)
+{
+    // Several megabytes of output, Chinese names of varying length (and one character GBK
+    // cannot hold), so the writer's blocks end at every kind of place.
+    std::vector<LineFields> lines;
+    const QString names[] = {u"办公桌"_s, u"A4复印纸 70g"_s, u"中性笔（黑）"_s, u"投影仪安装服务😀"_s};
+    for (int i = 0; i < 30000; ++i)
+        lines.push_back(With(DeskLine(), {{GoodsName, names[i % 4] + QString::number(i)}}));
+    const InvoiceBuildResult built = BuildInvoiceDocument(MakeSalesList(lines));
+    ASSERT_TRUE(built.document.has_value());
+    ASSERT_GT(built.document->size(), 4 * 1024 * 1024);
+
+    const QString text = DecodeGbk(*built.document);
+    EXPECT_FALSE(text.contains(QChar(QChar::ReplacementCharacter)));
+    EXPECT_EQ(text.count(u"\r\n"_s), text.count(u'\n'));
+    QXmlStreamReader reader(text);
+    int line = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"Spmc") {
+            QString expected = names[line % 4] + QString::number(line);
+            expected.replace(u"😀"_s, u"?"_s);
+            ASSERT_EQ(reader.readElementText(), expected) << "line " << line;
+            ++line;
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(line, 30000);
+}
