@@ -172,6 +172,16 @@ void AssignCodesClick(benchmark::State& state)
     }
 }
 
+// Empties the grid, then fills the list again with its repaint held (still open).
+void EmptyThenFill(TmainForm& window)
+{
+    window.BeginLinesUpdate();
+    window.salesList().SetLineCount(0);
+    window.EndLinesUpdate();
+    window.BeginLinesUpdate();
+    FillLines(window.salesList());
+}
+
 // Filling the grid with 100,000 lines and fitting the widths the window's way.
 void FillGridFitted(benchmark::State& state)
 {
@@ -179,11 +189,7 @@ void FillGridFitted(benchmark::State& state)
     window.show();
     for (auto _ : state) {
         state.PauseTiming();
-        window.BeginLinesUpdate();
-        window.salesList().SetLineCount(0);
-        window.EndLinesUpdate();
-        window.BeginLinesUpdate();
-        FillLines(window.salesList());
+        EmptyThenFill(window);
         state.ResumeTiming();
         window.EndLinesUpdate();
         window.repaint();
@@ -199,11 +205,7 @@ void FillGridQtFitAllRows(benchmark::State& state)
     grid->horizontalHeader()->setResizeContentsPrecision(-1);
     for (auto _ : state) {
         state.PauseTiming();
-        window.BeginLinesUpdate();
-        window.salesList().SetLineCount(0);
-        window.EndLinesUpdate();
-        window.BeginLinesUpdate();
-        FillLines(window.salesList());
+        EmptyThenFill(window);
         window.EndLinesUpdate();
         state.ResumeTiming();
         grid->resizeColumnsToContents();

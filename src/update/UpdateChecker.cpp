@@ -65,15 +65,7 @@ void UpdateChecker::Start()
         QTimer::singleShot(0, this, [this] { Finish(UpdateOutcome::Disabled); });
         return;
     }
-    if (IsLoopbackHost(settings_.infoUrl.host()))
-        network_.setProxy(QNetworkProxy::NoProxy);
-
-    QNetworkRequest request(settings_.infoUrl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(settings_.infoTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString(u"Qelvano/"_qs + settings_.currentVersion));
-    reply_ = network_.get(request);
+    reply_ = Get(settings_.infoUrl, QNetworkRequest::NoLessSafeRedirectPolicy, settings_.infoTimeoutMs);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > settings_.maxInfoBytes && reply_) {
             tooLarge_ = true;
@@ -82,6 +74,18 @@ void UpdateChecker::Start()
     });
     connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::OnInfoFinished);
     deadline_.start(settings_.infoTimeoutMs);
+}
+
+QNetworkReply* UpdateChecker::Get(const QUrl& url, QNetworkRequest::RedirectPolicy redirects, int timeoutMs)
+{
+    if (IsLoopbackHost(url.host()))
+        network_.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(timeoutMs);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString(u"Qelvano/"_qs + settings_.currentVersion));
+    return network_.get(request);
 }
 
 void UpdateChecker::OnInfoFinished()
@@ -119,15 +123,8 @@ void UpdateChecker::AskAndDownload(const UpdateInfo& info)
         return FailDownload(QStringLiteral(u"无法保存新版本的安装程序：%1\n%2")
                                 .arg(QDir::toNativeSeparators(path), setupFile_->errorString()));
 
-    if (IsLoopbackHost(info.setupUrl.host()))
-        network_.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(info.setupUrl);
     // Every hop of a redirect must still be an address a setup program may come from.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(settings_.stallTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString(u"Qelvano/"_qs + settings_.currentVersion));
-    reply_ = network_.get(request);
+    reply_ = Get(info.setupUrl, QNetworkRequest::UserVerifiedRedirectPolicy, settings_.stallTimeoutMs);
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& url) {
         if (!reply_)
             return;

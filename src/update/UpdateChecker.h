@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QSaveFile>
@@ -67,6 +68,8 @@ signals:
 private:
     void OnInfoFinished();
     void AskAndDownload(const UpdateInfo& info);
+    // A GET that always goes to the network, with the given redirect rule and stall limit.
+    QNetworkReply* Get(const QUrl& url, QNetworkRequest::RedirectPolicy redirects, int timeoutMs);
     void OnSetupData();
     void OnSetupFinished();
     void DiscardSetupFile();
