@@ -5,6 +5,7 @@
 #include "sheet/ExcelDate.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlPackage.h"
+#include "sheet/RowSlices.h"
 #include "sheet/RowStream.h"
 #include "sheet/XmlPartReader.h"
 
@@ -291,11 +292,26 @@ private:
     std::string inlineText_;
 };
 
+// The part from its start again, for the general parser.
+void Rewind(GsfInput* part)
+{
+    if (gsf_input_seek(part, 0, G_SEEK_SET))
+        Fail(LoadFailure::Damaged);
+}
+
 } // namespace
 
 std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
                                           const LoadLimits& limits)
 {
+    try {
+        auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
+        WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
+        ParseRowSlices(part, limits.maxSheetBytes, "sheetData", "row", handler);
+        return cells;
+    } catch (const SlicesDeclined&) {
+        Rewind(part);
+    }
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
     WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
     ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
@@ -304,6 +320,16 @@ std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, c
 
 void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor)
 {
+    try {
+        RowStream rows(visitor, limits.maxCells);
+        WorksheetHandler handler(rows, context, gsf_input_size(part), limits);
+        ParseRowSlices(part, limits.maxSheetBytes, "sheetData", "row", handler);
+        rows.finish();
+        return;
+    } catch (const SlicesDeclined&) {
+        visitor.restart();
+        Rewind(part);
+    }
     RowStream rows(visitor, limits.maxCells);
     WorksheetHandler handler(rows, context, gsf_input_size(part), limits);
     ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
@@ -313,6 +339,13 @@ void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const Load
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
                                            const WorksheetContext& context, const LoadLimits& limits)
 {
+    try {
+        auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
+        WorksheetHandler handler(*cells, context, xml.size(), limits);
+        ParseRowSlices(xml, "sheetData", "row", handler);
+        return cells;
+    } catch (const SlicesDeclined&) {
+    }
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
     WorksheetHandler handler(*cells, context, xml.size(), limits);
     ParseXml(xml, XmlNames::Prefixed, handler);

@@ -1,0 +1,39 @@
+#pragma once
+// The fast way through a worksheet part. Nearly all of a worksheet is one long run of
+// <row> elements inside <sheetData>; expat, which reads the rest of the package, spends
+// more time on that run than everything else the import does. So the run is cut after
+// a row's end tag into slices of whole rows, each parsed by pugixml (in place, as a
+// fragment, its tree dropped before the next) and walked into the same XmlHandler
+// calls; expat reads what comes before and after the run, so the document's frame is
+// checked as before. A cut inside a comment, CDATA section, attribute or anything else
+// a slice cannot end in leaves that slice unparseable, so nothing but a true row end
+// is ever taken for one.
+#include "sheet/XmlPartReader.h"
+
+#include <QByteArrayView>
+#include <gsf/gsf-input.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qelvano::sheet {
+
+// Thrown when the part is not one the slices can read exactly as expat would: not UTF-8,
+// a slice pugixml refuses (damage, or a cut that was no row end), a row longer than
+// several megabytes. Some handler calls may have been made; the caller starts again
+// with ParseXmlPart, which reads anything well-formed and reports what is damaged.
+struct SlicesDeclined {};
+
+inline constexpr std::size_t kRowSliceBytes = 512 * 1024;
+
+// Parses the part as ParseXmlPart(..., XmlNames::Prefixed, handler) would: the same
+// handler calls, except that character data may come in other pieces. `container` and
+// `element` are local names ("sheetData", "row"); sliceBytes is how much is read ahead
+// before each cut. Throws UserError as ParseXmlPart, or SlicesDeclined.
+void ParseRowSlices(GsfInput* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
+                    XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
+void ParseRowSlices(QByteArrayView document, std::string_view container, std::string_view element,
+                    XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
+
+} // namespace qelvano::sheet

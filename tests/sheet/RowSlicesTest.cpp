@@ -1,0 +1,172 @@
+// Worksheet rows parsed in slices must reach the handler exactly as expat alone reports
+// them, at every place a cut can fall; whatever the slices cannot read exactly is left
+// to expat, and the cells come out the same.
+#include "SheetTestSupport.h"
+
+#include "platform/UserError.h"
+#include "sheet/LoadFailure.h"
+#include "sheet/OoxmlWorksheet.h"
+#include "sheet/RowSlices.h"
+#include "sheet/XmlPartReader.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qelvano::sheet::testing {
+namespace {
+
+// The calls as text; character data joined, since expat hands it over in pieces of its
+// own choosing.
+class RecordingHandler final : public XmlHandler {
+public:
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        flushText();
+        log += "<" + std::string(name);
+        for (const char** a = attributes; a[0]; a += 2)
+            log += " " + std::string(a[0]) + "=[" + a[1] + "]";
+        log += ">";
+    }
+    void endElement(std::string_view name) override
+    {
+        flushText();
+        log += "</" + std::string(name) + ">";
+    }
+    void characters(std::string_view text) override { text_ += text; }
+    std::string finish()
+    {
+        flushText();
+        return log;
+    }
+
+private:
+    void flushText()
+    {
+        if (!text_.empty())
+            log += "{" + text_ + "}";
+        text_.clear();
+    }
+    std::string log;
+    std::string text_;
+};
+
+std::string ExpatEvents(const std::string& xml)
+{
+    RecordingHandler handler;
+    ParseXml(QByteArrayView(xml.data(), static_cast<qsizetype>(xml.size())), XmlNames::Prefixed, handler);
+    return handler.finish();
+}
+
+// The events through the slices; "declined" when they leave the part to expat.
+std::string SliceEvents(const std::string& xml, std::size_t sliceBytes)
+{
+    RecordingHandler handler;
+    try {
+        ParseRowSlices(QByteArrayView(xml.data(), static_cast<qsizetype>(xml.size())), "sheetData", "row", handler,
+                       sliceBytes);
+    } catch (const SlicesDeclined&) {
+        return "declined";
+    }
+    return handler.finish();
+}
+
+std::string Repeat(const std::string& s, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += s;
+    return result;
+}
+
+const std::size_t kSliceSizes[] = {1, 2, 3, 7, 16, 64, 4096};
+
+TEST(RowSlices, GiveTheHandlerWhatExpatGivesAtEverySliceSize)
+{
+    const std::string documents[] = {
+        // As XlsxWriter writes it, with a frame before and after the rows.
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        "\n"
+        R"(<worksheet xmlns="main"><dimension ref="A1:C3"/><sheetData><row r="1" spans="1:3">)"
+        R"(<c r="A1" t="s"><v>0</v></c><c r="B1"><v>1.5</v></c></row><row r="3"><c r="C3" s="2"/></row>)"
+        R"(</sheetData><pageMargins left="0.7"/></worksheet>)",
+        // Prefixed names, an attribute with a prefix, a UTF-8 byte order mark.
+        "\xEF\xBB\xBF"
+        R"(<x:worksheet xmlns:x="main"><x:sheetData><x:row r="1" x14ac:dyDescent="0.25"><x:c r="A1">)"
+        R"(<x:v>2</x:v></x:c></x:row><x:row r="2"><x:c t="inlineStr"><x:is><x:t>中文</x:t></x:is></x:c>)"
+        R"(</x:row></x:sheetData></x:worksheet>)",
+        // Text as XML writes it: entities, character references, CDATA, whitespace-only
+        // text, line ends to normalise, whitespace in attributes.
+        "<worksheet><sheetData>\r\n  <row r=\"1\">\r\n    <c r=\"A1\" t=\"inlineStr\"><is><t>a &amp; b &lt;&#x4E2D;&#20013;"
+        "</t></is></c>\r\n    <c r=\"B1\" t=\"str\"><v><![CDATA[</row> 1]]></v></c>\r\n"
+        "    <c r=\"C1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>\r\n"
+        "    <c r=\"D1\" t=\"inlineStr\"><is><t>line\r\nnext\rlast</t></is></c>\r\n"
+        "    <c r=\"E1\" t=\"str\" a=\"x\ty\r\nz\"><v>1</v></c>\r\n  </row>\r\n</sheetData>\r\n</worksheet>\r\n",
+        // Comments and processing instructions between and inside rows.
+        R"(<worksheet><sheetData><!-- first --><row r="1"><?pi data?><c r="A1"><v>1</v></c></row>)"
+        R"(<!-- a <row> in a comment --><row r="2"><c r="A2"><!-- c --><v>2</v></c></row></sheetData></worksheet>)",
+        // Rows that nest other elements, and a row holding nothing.
+        R"(<worksheet><sheetData><row r="1"/><row r="2"><c r="A2"><f>1+1</f><v>2</v></c>)"
+        R"(<c r="B2" t="inlineStr"><is><r><t>富</t></r><r><t>文本</t></r><rPh><t>ふ</t></rPh></is></c></row>)"
+        R"(</sheetData></worksheet>)",
+        // No rows at all.
+        R"(<worksheet><sheetData/><pageMargins/></worksheet>)",
+        R"(<worksheet><sheetData></sheetData></worksheet>)",
+        // Deep nesting inside a row.
+        "<worksheet><sheetData><row>" + Repeat("<a>", 500) + "t" + Repeat("</a>", 500) + "</row></sheetData></worksheet>",
+    };
+    for (const std::string& xml : documents) {
+        const std::string expected = ExpatEvents(xml);
+        // A small slice may be cut inside the CDATA that holds "</row>"; then, and only
+        // then, the slices must decline rather than report something else.
+        const bool mayDecline = xml.find("CDATA[</row>") != std::string::npos;
+        for (const std::size_t slice : kSliceSizes) {
+            const std::string events = SliceEvents(xml, slice);
+            if (!(mayDecline && events == "declined"))
+                EXPECT_EQ(events, expected) << "slice " << slice << " of " << xml;
+        }
+    }
+}
+
+TEST(RowSlices, LeaveToExpatWhatTheyCannotReadExactly)
+{
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"another encoding", R"(<?xml version="1.0" encoding="ISO-8859-1"?><worksheet><sheetData>)"
+                             "<row><c t=\"str\"><v>\xE9</v></c></row></sheetData></worksheet>"},
+        {"UTF-16", std::string("\xFF\xFE<\0w\0/\0>\0", 10)},
+        {"a document type", R"(<!DOCTYPE worksheet [<!ENTITY e "x">]><worksheet><sheetData><row><c><v>&e;</v></c>)"
+                            R"(</row></sheetData></worksheet>)"},
+        {"a comment the last row end lies in",
+         R"(<worksheet><sheetData><row><c><v>1</v></c></row><!-- </row> --></sheetData></worksheet>)"},
+        {"a NUL byte", std::string("<worksheet><sheetData><row><c><v>1\0</v></c></row></sheetData></worksheet>", 71)},
+        {"rows below another element", R"(<worksheet><sheetData><g><row><c><v>1</v></c></row></g></sheetData></worksheet>)"},
+        {"a damaged row", R"(<worksheet><sheetData><row><c><v>1</x></c></row></sheetData></worksheet>)"},
+        {"no rows container", R"(<worksheet><cols/>)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SliceEvents(c.xml, kRowSliceBytes), "declined") << c.what;
+}
+
+TEST(RowSlices, WorksheetTheyDeclineIsReadWholeByExpat)
+{
+    // The comment holds the last "</row>", so the slices decline; the cells are the same.
+    const auto cells = ooxml::ParseWorksheet(R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c>
+        <c r="B1" t="inlineStr"><is><t>甲</t></is></c></row><!-- </row> --></sheetData></worksheet>)",
+                                             QStringLiteral("S"), {}, {});
+    cells->finish();
+    const std::vector<CellValue> expected{{0, 0, CellKind::Number, {}, 1},
+                                          {0, 1, CellKind::Text, QStringLiteral("甲"), 0}};
+    EXPECT_EQ(NonEmptyCells(*cells), expected);
+
+    // Damage the slices meet is reported by expat, as damage.
+    EXPECT_THROW(ooxml::ParseWorksheet("<worksheet><sheetData><row><c><v>1</x></c></row></sheetData></worksheet>",
+                                       QStringLiteral("S"), {}, {}),
+                 UserError);
+}
+
+} // namespace
+} // namespace qelvano::sheet::testing
