@@ -4,7 +4,9 @@
 
 #include <QIODevice>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace qelvano {
 namespace {
@@ -12,6 +14,21 @@ namespace {
 constexpr qsizetype kFlushSize = 1024 * 1024;
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// The first byte at or after i (before end) that is not ASCII, or end.
+qsizetype NextNonAscii(const char* text, qsizetype i, qsizetype end)
+{
+    // Eight bytes at a time: most of the text is ASCII.
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < end && IsAscii(text[i]))
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -43,47 +60,51 @@ void GbkXmlOutput::Convert(bool all)
             --end;
     const char* const text = buffer_.constData();
 
-    QString runs;
-    for (qsizetype i = 0; i < end;) {
-        if (IsAscii(text[i])) {
-            ++i;
-            continue;
-        }
+    runs_.clear();
+    std::string joined;
+    for (qsizetype i = NextNonAscii(text, 0, end); i < end; i = NextNonAscii(text, i, end)) {
         qsizetype j = i;
         while (j < end && !IsAscii(text[j]))
             ++j;
-        if (!runs.isEmpty())
-            runs += QChar(u'\0');
-        runs += QString::fromUtf8(text + i, j - i);
+        runs_.push_back({i, j});
+        if (!joined.empty())
+            joined += '\0';
+        joined.append(text + i, std::size_t(j - i));
         i = j;
     }
-    const QByteArray encodedRuns = EncodeGbk(runs);
+    const QByteArray encoded = EncodeGbk(QString::fromUtf8(joined.data(), qsizetype(joined.size())));
 
-    QByteArray out;
-    out.reserve(end + end / 16);
-    qsizetype nextRun = 0;
-    for (qsizetype i = 0; i < end;) {
-        if (IsAscii(text[i])) {
-            const char* lf = static_cast<const char*>(std::memchr(text + i, '\n', std::size_t(end - i)));
-            qsizetype stop = i;
-            while (stop < end && IsAscii(text[stop]) && text + stop != lf)
-                ++stop;
-            out.append(text + i, stop - i);
-            if (text + stop == lf) {
-                out.append("\r\n", 2);
-                ++stop;
-            }
-            i = stop;
-            continue;
+    // Room for the worst case, every ASCII byte a line feed; written through a pointer,
+    // since the spans between line feeds are short.
+    QByteArray out(2 * end + encoded.size(), Qt::Uninitialized);
+    char* o = out.data();
+    const auto appendAscii = [&](qsizetype from, qsizetype to) {
+        // Line feeds become CR LF.
+        while (from < to) {
+            const void* lf = std::memchr(text + from, '\n', std::size_t(to - from));
+            const qsizetype stop = lf ? static_cast<const char*>(lf) - text : to;
+            std::memcpy(o, text + from, std::size_t(stop - from));
+            o += stop - from;
+            if (!lf)
+                break;
+            *o++ = '\r';
+            *o++ = '\n';
+            from = stop + 1;
         }
-        while (i < end && !IsAscii(text[i]))
-            ++i;
-        qsizetype runEnd = encodedRuns.indexOf('\0', nextRun);
-        if (runEnd < 0)
-            runEnd = encodedRuns.size();
-        out.append(encodedRuns.constData() + nextRun, runEnd - nextRun);
-        nextRun = runEnd + 1;
+    };
+    qsizetype done = 0;
+    qsizetype nextEncoded = 0;
+    for (const Run& run : runs_) {
+        appendAscii(done, run.begin);
+        const void* zero = std::memchr(encoded.constData() + nextEncoded, 0, std::size_t(encoded.size() - nextEncoded));
+        const qsizetype encodedEnd = zero ? static_cast<const char*>(zero) - encoded.constData() : encoded.size();
+        std::memcpy(o, encoded.constData() + nextEncoded, std::size_t(encodedEnd - nextEncoded));
+        o += encodedEnd - nextEncoded;
+        nextEncoded = encodedEnd + 1;
+        done = run.end;
     }
+    appendAscii(done, end);
+    out.truncate(o - out.constData());
     buffer_.remove(0, end);
 
     if (ok_ && !out.isEmpty() && device_.write(out) != out.size())

@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 
+#include <vector>
+
 class QIODevice;
 
 namespace qelvano {
@@ -22,7 +24,13 @@ private:
     void Convert(bool all);
 
     QIODevice& device_;
+    struct Run {
+        qsizetype begin;
+        qsizetype end;
+    };
+
     QByteArray buffer_; // UTF-8 not yet converted
+    std::vector<Run> runs_; // of non-ASCII bytes in the block being converted
     bool ok_ = true;
 };
 
