@@ -182,12 +182,22 @@ bool EighteenDigits(Extended magnitude, std::uint64_t& digits, int& k)
 
 QString EighteenDigitText(Extended value)
 {
+    char out[kEighteenDigitChars];
+    return QString::fromLatin1(out, EighteenDigitChars(value, out));
+}
+
+int EighteenDigitChars(Extended value, char (&out)[kEighteenDigitChars])
+{
+    const auto text = [&](std::string_view s) {
+        s.copy(out, s.size());
+        return int(s.size());
+    };
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return text("NAN");
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return text(value > 0 ? "INF" : "-INF");
     if (value == 0)
-        return QStringLiteral("0");
+        return text("0");
 
     const bool negative = std::signbit(value);
     char digits[24];
@@ -213,7 +223,6 @@ QString EighteenDigitText(Extended value)
     while (n > 1 && digits[n - 1] == '0')
         --n;
 
-    char out[64];
     int len = 0;
     if (negative)
         out[len++] = '-';
@@ -243,7 +252,7 @@ QString EighteenDigitText(Extended value)
         }
         len += std::snprintf(out + len, sizeof out - std::size_t(len), "E%d", exponent - 1);
     }
-    return QString::fromLatin1(out, len);
+    return len;
 }
 
 } // namespace qelvano

@@ -23,5 +23,8 @@ std::optional<Extended> ReadExtendedNumber(QStringView text);
 // The value rounded to 18 significant digits, trailing zeros dropped: plain notation for
 // magnitudes from 0.0001 up to but not including 1E18, otherwise "1.5E18", "1E-5".
 QString EighteenDigitText(Extended value);
+// The same text, ASCII, into `out`; returns its length.
+inline constexpr int kEighteenDigitChars = 64;
+int EighteenDigitChars(Extended value, char (&out)[kEighteenDigitChars]);
 
 } // namespace qelvano

@@ -7,9 +7,23 @@
 #include "output/XmlSafeText.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
+#include <QStringEncoder>
+#include <QThread>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -72,33 +86,91 @@ constexpr const char* kIndent = "  ";
 constexpr unsigned kFormat = pugi::format_indent | pugi::format_no_empty_element_tags;
 constexpr unsigned kGoodsLineDepth = 5;
 
-// An element holding `text`, made safe for XML 1.0 first (XmlSafeText).
-void AddTextElement(pugi::xml_node parent, const char* name, QStringView text)
-{
-    pugi::xml_node element = parent.append_child(name);
-    if (text.isEmpty())
-        return;
-    const QByteArray utf8 = NeedsXmlSafeText(text) ? XmlSafeText(text).toUtf8() : text.toUtf8();
-    element.append_child(pugi::node_pcdata).set_value(utf8.constData());
-}
+// Sets text nodes from Qt strings, converting them to pugixml's UTF-8 through one buffer
+// rather than a new array for each text.
+class TextSetter {
+public:
+    // `text` made safe for XML 1.0 first (XmlSafeText).
+    void set(pugi::xml_node node, QStringView text)
+    {
+        if (NeedsXmlSafeText(text))
+            setUtf8(node, XmlSafeText(text));
+        else
+            setUtf8(node, text);
+    }
 
-// An element holding the field's text: a text field's string is used as it stands rather
-// than copied through GetText.
-void AddFieldElement(pugi::xml_node parent, const char* name, const SalesList& list, int line, int column)
-{
-    if (const QString* text = std::get_if<QString>(&list.GetValue(line, column)))
-        AddTextElement(parent, name, *text);
-    else
-        AddTextElement(parent, name, list.GetText(line, column));
-}
+    // An element holding `text`; without a text node when the text is empty.
+    void addElement(pugi::xml_node parent, const char* name, QStringView text)
+    {
+        pugi::xml_node element = parent.append_child(name);
+        if (!text.isEmpty())
+            set(element.append_child(pugi::node_pcdata), text);
+    }
 
-void AddLine(pugi::xml_node sph, const SalesList& list, int i, int position)
+private:
+    void setUtf8(pugi::xml_node node, QStringView text)
+    {
+        utf8_.resize(std::size_t(utf8Encoder_.requiredSpace(text.size())));
+        const char* end = utf8Encoder_.appendToBuffer(utf8_.data(), text);
+        node.set_value(utf8_.data(), std::size_t(end - utf8_.data()));
+    }
+
+    QStringEncoder utf8Encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::string utf8_;
+};
+
+// The Sph element of a goods line. Every line has the same fourteen elements, so the tree
+// is built once and only its texts change from line to line. An element whose text is
+// empty is written "<Sl></Sl>", as one without a text node would be.
+class GoodsLineTree {
+public:
+    GoodsLineTree()
+    {
+        sph_ = document_.append_child("Sph");
+        static constexpr const char* kNames[] = {"Xh",   "Spmc", "Ggxh", "Jldw",   "Sl",       "Dj",  "Je",    "Slv",
+                                                 "Spbm", "Qyspbm", "Syyhzcbz", "Kce", "Lslbz", "Yhzcsm"};
+        for (std::size_t k = 0; k < std::size(kNames); ++k)
+            texts_[k] = sph_.append_child(kNames[k]).append_child(pugi::node_pcdata);
+        texts_[Syyhzcbz].set_value("0");
+        texts_[Kce].set_value("0");
+    }
+
+    // Fills the tree from line i of the list, written at `position`.
+    void fill(const SalesList& list, int i, int position);
+    pugi::xml_node sph() const { return sph_; }
+
+private:
+    enum Text { Xh, Spmc, Ggxh, Jldw, Sl, Dj, Je, Slv, Spbm, Qyspbm, Syyhzcbz, Kce, Lslbz, Yhzcsm, kTextCount };
+
+    // The field's text: a text field's string is used as it stands rather than copied
+    // through GetText.
+    void setField(Text text, const SalesList& list, int line, int column)
+    {
+        if (const QString* s = std::get_if<QString>(&list.GetValue(line, column)))
+            setter_.set(texts_[text], *s);
+        else
+            setter_.set(texts_[text], list.GetText(line, column));
+    }
+    void setNumber(Text text, Extended value)
+    {
+        char digits[kEighteenDigitChars];
+        texts_[text].set_value(digits, std::size_t(EighteenDigitChars(value, digits)));
+    }
+
+    pugi::xml_document document_;
+    pugi::xml_node sph_;
+    std::array<pugi::xml_node, kTextCount> texts_;
+    TextSetter setter_;
+};
+
+void GoodsLineTree::fill(const SalesList& list, int i, int position)
 {
     const bool includesTax = list.PricesIncludeTax;
-    AddTextElement(sph, "Xh", QString::number(position));
-    AddFieldElement(sph, "Spmc", list, i, GoodsName);
-    AddFieldElement(sph, "Ggxh", list, i, SpecModel);
-    AddFieldElement(sph, "Jldw", list, i, Unit);
+    char digits[16];
+    texts_[Xh].set_value(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, position).ptr - digits));
+    setField(Spmc, list, i, GoodsName);
+    setField(Ggxh, list, i, SpecModel);
+    setField(Jldw, list, i, Unit);
 
     const Extended rate = ReadNumber(list, i, TaxRate);
     const Extended divisor = 1 + rate;
@@ -108,52 +180,48 @@ void AddLine(pugi::xml_node sph, const SalesList& list, int i, int position)
         Extended price = ReadNumber(list, i, UnitPrice);
         if (includesTax)
             price = ExcludingTax(price, divisor);
-        AddTextElement(sph, "Sl", quantity);
-        AddTextElement(sph, "Dj", EighteenDigitText(price));
+        setter_.set(texts_[Sl], quantity);
+        setNumber(Dj, price);
     } else {
-        AddTextElement(sph, "Sl", {});
-        AddTextElement(sph, "Dj", {});
+        texts_[Sl].set_value("");
+        texts_[Dj].set_value("");
     }
 
     Extended amount = ReadNumber(list, i, Amount);
     if (includesTax)
         amount = ExcludingTax(amount, divisor);
-    AddTextElement(sph, "Je", EighteenDigitText(amount));
-    AddFieldElement(sph, "Slv", list, i, TaxRate);
+    setNumber(Je, amount);
+    setField(Slv, list, i, TaxRate);
 
     if (IsNull(list.GetValue(i, TaxClassCode)))
         throw BuildStop{{InvoiceBuildFailure::Kind::MissingClassCode,
                          u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(i + 1)}};
-    AddTextElement(sph, "Spbm", ClassCodeText(list.GetText(i, TaxClassCode)));
-
-    AddFieldElement(sph, "Qyspbm", list, i, OwnCode);
-    AddTextElement(sph, "Syyhzcbz", u"0");
-    AddTextElement(sph, "Kce", u"0");
-    AddTextElement(sph, "Lslbz", {});
-    AddTextElement(sph, "Yhzcsm", {});
+    setter_.set(texts_[Spbm], ClassCodeText(list.GetText(i, TaxClassCode)));
+    setField(Qyspbm, list, i, OwnCode);
 }
 
 // The invoice without its goods lines: the declaration, Kp, and Spxx left empty.
 void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header)
 {
+    TextSetter writer;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "GBK";
     pugi::xml_node kp = document.append_child("Kp");
-    AddTextElement(kp, "Version", u"2.0");
+    writer.addElement(kp, "Version", u"2.0");
     pugi::xml_node fpxx = kp.append_child("Fpxx");
-    AddTextElement(fpxx, "Zsl", u"1");
+    writer.addElement(fpxx, "Zsl", u"1");
     pugi::xml_node fp = fpxx.append_child("Fpsj").append_child("Fp");
-    AddTextElement(fp, "Djh", u"1");
-    AddTextElement(fp, "Gfmc", header.BuyerName);
-    AddTextElement(fp, "Gfsh", header.BuyerTaxNo);
-    AddTextElement(fp, "Gfyhzh", header.BuyerBankAccount);
-    AddTextElement(fp, "Gfdzdh", header.BuyerAddressPhone);
-    AddTextElement(fp, "Bz", {});
-    AddTextElement(fp, "Fhr", header.Reviewer);
-    AddTextElement(fp, "Skr", header.Payee);
-    AddTextElement(fp, "Spbmbbh", header.CodeVersion);
-    AddTextElement(fp, "Hsbz", u"0");
+    writer.addElement(fp, "Djh", u"1");
+    writer.addElement(fp, "Gfmc", header.BuyerName);
+    writer.addElement(fp, "Gfsh", header.BuyerTaxNo);
+    writer.addElement(fp, "Gfyhzh", header.BuyerBankAccount);
+    writer.addElement(fp, "Gfdzdh", header.BuyerAddressPhone);
+    writer.addElement(fp, "Bz", {});
+    writer.addElement(fp, "Fhr", header.Reviewer);
+    writer.addElement(fp, "Skr", header.Payee);
+    writer.addElement(fp, "Spbmbbh", header.CodeVersion);
+    writer.addElement(fp, "Hsbz", u"0");
     fp.append_child("Spxx");
 }
 
@@ -162,6 +230,122 @@ struct StringOutput : pugi::xml_writer {
     std::string text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
+
+// UTF-8 text with LF line ends as the file's GBK with CR LF.
+QByteArray FileBytes(std::string_view text)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    GbkXmlOutput output(buffer);
+    output.write(text.data(), text.size());
+    output.Finish();
+    return bytes;
+}
+
+// The file's bytes of a run of goods lines, or the failure of the first line that cannot
+// be written.
+struct LinesText {
+    QByteArray bytes;
+    std::optional<InvoiceBuildFailure> failure;
+    std::exception_ptr error; // anything else that went wrong, out of memory say
+};
+
+// Lines [begin, end) of the list, the first at position `position`.
+LinesText WriteLines(const SalesList& list, int begin, int end, int position)
+{
+    LinesText text;
+    try {
+        QBuffer buffer(&text.bytes);
+        buffer.open(QIODevice::WriteOnly);
+        GbkXmlOutput output(buffer);
+        GoodsLineTree line;
+        for (int i = begin; i < end; ++i) {
+            line.fill(list, i, position++);
+            line.sph().print(output, kIndent, kFormat, pugi::encoding_utf8, kGoodsLineDepth);
+        }
+        output.Finish();
+    } catch (const BuildStop& stop) {
+        text.bytes.clear();
+        text.failure = stop.failure;
+    } catch (...) {
+        text.error = std::current_exception();
+    }
+    return text;
+}
+
+// The goods lines are written in blocks of this many; on a machine with several cores the
+// blocks are written side by side, and the file is assembled from them in order.
+constexpr int kBlockLines = 4096;
+constexpr int kMaxBlockThreads = 4;
+
+// Writes lines [first, end) in blocks, handing each block's text to `consume` in order.
+// Stops at the first block with a failing line and returns that line's failure: blocks
+// after it are not written, and the lines before it in its block are not handed on.
+std::optional<InvoiceBuildFailure> WriteLineBlocks(const SalesList& list, int first, int end,
+                                                   const std::function<void(const QByteArray&)>& consume)
+{
+    const int blocks = (end - first + kBlockLines - 1) / kBlockLines;
+    const auto blockBegin = [&](int block) { return first + block * kBlockLines; };
+    const auto blockEnd = [&](int block) { return std::min(end, blockBegin(block + 1)); };
+    const int threads = std::min({QThread::idealThreadCount(), kMaxBlockThreads, blocks});
+    if (threads <= 1) {
+        for (int block = 0; block < blocks; ++block) {
+            LinesText text = WriteLines(list, blockBegin(block), blockEnd(block), blockBegin(block) - first + 1);
+            if (text.error)
+                std::rethrow_exception(text.error);
+            if (text.failure)
+                return text.failure;
+            consume(text.bytes);
+        }
+        return std::nullopt;
+    }
+
+    // Threads take the next block to write; this one hands the written blocks on in order.
+    std::vector<LinesText> texts(static_cast<std::size_t>(blocks));
+    std::vector<bool> done(std::size_t(blocks), false);
+    std::mutex mutex;
+    std::condition_variable blockDone;
+    std::atomic<int> nextBlock{0};
+    std::atomic<int> lastNeeded{blocks - 1}; // no block after a failing one is needed
+    const auto writeBlocks = [&] {
+        for (int block = nextBlock++; block < blocks && block <= lastNeeded; block = nextBlock++) {
+            LinesText text = WriteLines(list, blockBegin(block), blockEnd(block), blockBegin(block) - first + 1);
+            if (text.failure || text.error) {
+                int needed = lastNeeded;
+                while (block < needed && !lastNeeded.compare_exchange_weak(needed, block)) {
+                }
+            }
+            {
+                std::lock_guard lock(mutex);
+                texts[std::size_t(block)] = std::move(text);
+                done[std::size_t(block)] = true;
+            }
+            blockDone.notify_all();
+        }
+    };
+    std::vector<std::jthread> writers;
+    const auto stopWriters = qScopeGuard([&] {
+        lastNeeded = -1;
+        writers.clear(); // joins
+    });
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back(writeBlocks);
+    for (int block = 0; block < blocks; ++block) {
+        LinesText text;
+        {
+            std::unique_lock lock(mutex);
+            blockDone.wait(lock, [&] { return done[std::size_t(block)]; });
+            text = std::move(texts[std::size_t(block)]);
+        }
+        if (text.error)
+            std::rethrow_exception(text.error);
+        if (text.failure)
+            return text.failure;
+        consume(text.bytes);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -179,6 +363,9 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device
     int first = 0;
     while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
         ++first;
+    int end = first;
+    while (end < list.LineCount() && !list.IsEmpty(end, GoodsName))
+        ++end;
 
     // The frame is written in two pieces around its empty Spxx, whose tags are the first
     // "<Spxx></Spxx>" of the text: a header text holding those characters is escaped.
@@ -187,39 +374,28 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device
     StringOutput frameText;
     frame.save(frameText, kIndent, kFormat, pugi::encoding_utf8);
     static constexpr std::string_view kEmptySpxx = "<Spxx></Spxx>";
-    const std::size_t spxx = frameText.text.find(kEmptySpxx);
+    const std::string_view text = frameText.text;
+    const std::size_t spxx = text.find(kEmptySpxx);
     Q_ASSERT(spxx != std::string::npos);
     const std::size_t goodsAt = spxx + std::string_view("<Spxx>").size();
 
-    GbkXmlOutput output(device);
-    bool anyLine = false;
-    pugi::xml_document line;
-    try {
-        for (int i = first; i < list.LineCount() && !list.IsEmpty(i, GoodsName); ++i) {
-            line.remove_children(); // keeps the document's memory for the next line
-            pugi::xml_node sph = line.append_child("Sph");
-            AddLine(sph, list, i, ++result.writtenLines);
-            if (!anyLine) {
-                output.write(frameText.text.data(), goodsAt);
-                output.write("\n", 1);
-                anyLine = true;
-            }
-            sph.print(output, kIndent, kFormat, pugi::encoding_utf8, kGoodsLineDepth);
-        }
-    } catch (const BuildStop& stop) {
-        result.failure = stop.failure;
-        result.writtenLines = 0;
+    const auto write = [&](const QByteArray& bytes) {
+        if (result.deviceOk && device.write(bytes) != bytes.size())
+            result.deviceOk = false;
+    };
+    if (first == end) {
+        write(FileBytes(text));
         return result;
     }
-    if (anyLine) {
-        // The end tag of Spxx on a line of its own, indented like its start tag.
-        const std::size_t lineStart = frameText.text.rfind('\n', spxx) + 1;
-        output.write(frameText.text.data() + lineStart, spxx - lineStart);
-        output.write(frameText.text.data() + goodsAt, frameText.text.size() - goodsAt);
-    } else {
-        output.write(frameText.text.data(), frameText.text.size());
+    write(FileBytes(std::string(text.substr(0, goodsAt)) + "\n"));
+    if (const std::optional<InvoiceBuildFailure> failure = WriteLineBlocks(list, first, end, write)) {
+        result.failure = failure;
+        return result;
     }
-    result.deviceOk = output.Finish();
+    result.writtenLines = end - first;
+    // The end tag of Spxx on a line of its own, indented like its start tag.
+    const std::size_t lineStart = text.rfind('\n', spxx) + 1;
+    write(FileBytes(std::string(text.substr(lineStart, spxx - lineStart)) + std::string(text.substr(goodsAt))));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/OoxmlSharedStrings.h"
 
 #include "sheet/OoxmlPackage.h"
+#include "sheet/RowSlices.h"
 #include "sheet/XmlPartReader.h"
 
 #include <string>
@@ -54,8 +55,17 @@ private:
 
 } // namespace
 
+// A long list of <si> inside <sst>: read in slices, as a worksheet's rows are.
 std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
 {
+    try {
+        std::vector<QString> strings;
+        SharedStringsHandler handler(strings);
+        ParseRowSlices(part, limits.maxSharedStringBytes, "sst", "si", handler);
+        return strings;
+    } catch (const SlicesDeclined&) {
+        RewindPart(part);
+    }
     std::vector<QString> strings;
     SharedStringsHandler handler(strings);
     ParseXmlPart(part, limits.maxSharedStringBytes, XmlNames::Prefixed, handler);
@@ -64,6 +74,13 @@ std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
 
 std::vector<QString> ParseSharedStrings(QByteArrayView xml)
 {
+    try {
+        std::vector<QString> strings;
+        SharedStringsHandler handler(strings);
+        ParseRowSlices(xml, "sst", "si", handler);
+        return strings;
+    } catch (const SlicesDeclined&) {
+    }
     std::vector<QString> strings;
     SharedStringsHandler handler(strings);
     ParseXml(xml, XmlNames::Prefixed, handler);

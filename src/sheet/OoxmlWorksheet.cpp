@@ -292,13 +292,6 @@ private:
     std::string inlineText_;
 };
 
-// The part from its start again, for the general parser.
-void Rewind(GsfInput* part)
-{
-    if (gsf_input_seek(part, 0, G_SEEK_SET))
-        Fail(LoadFailure::Damaged);
-}
-
 } // namespace
 
 std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
@@ -310,7 +303,7 @@ std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, c
         ParseRowSlices(part, limits.maxSheetBytes, "sheetData", "row", handler);
         return cells;
     } catch (const SlicesDeclined&) {
-        Rewind(part);
+        RewindPart(part);
     }
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
     WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
@@ -328,7 +321,7 @@ void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const Load
         return;
     } catch (const SlicesDeclined&) {
         visitor.restart();
-        Rewind(part);
+        RewindPart(part);
     }
     RowStream rows(visitor, limits.maxCells);
     WorksheetHandler handler(rows, context, gsf_input_size(part), limits);

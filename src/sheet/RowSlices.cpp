@@ -8,6 +8,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -163,73 +169,276 @@ private:
 
 using ReadBytes = std::function<void(char* into, std::size_t size)>;
 
-void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
-                 XmlHandler& handler, std::size_t sliceBytes)
+// One step through the part, as the reading side hands it to the parsing side.
+struct Piece {
+    enum class Kind { FrameStart, Rows, FrameEnd, Declined, Failed };
+    Kind kind = Kind::Rows;
+    std::vector<char> bytes;
+    std::size_t offset = 0; // of the piece's text in bytes
+    std::size_t length = 0;
+    pugi::xml_document rows; // Rows: the slice, parsed in place in bytes
+    std::exception_ptr failure;
+};
+using PiecePtr = std::unique_ptr<Piece>;
+
+PiecePtr MakePiece(Piece::Kind kind)
 {
-    sliceBytes = std::max<std::size_t>(sliceBytes, 1);
-    std::int64_t remaining = partSize;
-    std::vector<char> buffer; // bytes read and not yet parsed start at `begin`
-    std::size_t begin = 0;
-    const auto readMore = [&] {
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(begin));
-        begin = 0;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(remaining, sliceBytes));
-        const std::size_t old = buffer.size();
-        buffer.resize(old + n);
-        read(buffer.data() + old, n);
-        remaining -= static_cast<std::int64_t>(n);
-    };
+    auto piece = std::make_unique<Piece>();
+    piece->kind = kind;
+    return piece;
+}
 
-    FrameScout scout(container);
-    std::size_t scouted = 0;
-    do {
-        if (remaining == 0 || buffer.size() > kMaxFrameBytes)
-            throw SlicesDeclined{};
-        readMore();
-        scout.feed(buffer.data() + scouted, buffer.size() - scouted, remaining == 0);
-        scouted = buffer.size();
-    } while (!scout.found());
+// The pieces in order from the reading side to the parsing side. While the reading side
+// runs ahead in a thread of its own it holds at most kRowsInFlight parsed slices, so a
+// long part costs the memory of a few slices.
+class PieceQueue {
+public:
+    static constexpr int kRowsInFlight = 3;
 
-    ExpatParse frame(XmlNames::Prefixed, handler);
-    frame.feed(buffer.data(), scout.frameEnd(), false);
-    begin = scout.frameEnd();
+    explicit PieceQueue(bool bounded) : bounded_(bounded) {}
 
-    const std::string& qualified = scout.qualifiedName();
-    const std::string endTag =
-        "</" + qualified.substr(0, qualified.size() - container.size()) + std::string(element) + ">";
-    pugi::xml_document slice;
-    SliceWalker walker(handler);
-    for (;;) {
-        const std::size_t available = buffer.size() - begin;
-        if (remaining > 0 && available < sliceBytes) {
-            readMore();
-            continue;
+    // A slice to fill, used before or new; null once the parsing side has stopped.
+    PiecePtr acquire()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !bounded_ || rowsOut_ < kRowsInFlight; });
+        if (stopped_)
+            return nullptr;
+        ++rowsOut_;
+        if (spare_.empty())
+            return MakePiece(Piece::Kind::Rows);
+        PiecePtr piece = std::move(spare_.back());
+        spare_.pop_back();
+        return piece;
+    }
+
+    void push(PiecePtr piece)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ready_.push_back(std::move(piece));
         }
-        const std::string_view window(buffer.data() + begin, available);
-        const std::size_t lastEnd = window.rfind(endTag);
-        if (lastEnd == std::string_view::npos) {
-            if (remaining == 0)
-                break; // the rest is the frame's end, for expat
-            if (available > kMaxSliceBytes)
+        changed_.notify_all();
+    }
+
+    PiecePtr pop()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ready_.empty(); });
+        PiecePtr piece = std::move(ready_.front());
+        ready_.pop_front();
+        return piece;
+    }
+
+    // A slice the parsing side is done with.
+    void giveBack(PiecePtr piece)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            --rowsOut_;
+            spare_.push_back(std::move(piece));
+        }
+        changed_.notify_all();
+    }
+
+    // The parsing side is done, whether or not the part is.
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    const bool bounded_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<PiecePtr> ready_;
+    std::vector<PiecePtr> spare_;
+    int rowsOut_ = 0;
+    bool stopped_ = false;
+};
+
+// The reading side: reads the part, finds the frame's start and the cuts after row ends,
+// and parses each slice. Everything it meets, failures included, goes to the queue in
+// order; it returns early once the parsing side has stopped.
+class SliceReader {
+public:
+    SliceReader(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
+                std::size_t sliceBytes, PieceQueue& queue)
+        : remaining_(partSize), read_(read), container_(container), element_(element),
+          sliceBytes_(std::max<std::size_t>(sliceBytes, 1)), queue_(queue)
+    {
+    }
+
+    void run()
+    {
+        try {
+            readPieces();
+        } catch (const SlicesDeclined&) {
+            queue_.push(MakePiece(Piece::Kind::Declined));
+        } catch (...) {
+            PiecePtr failed = MakePiece(Piece::Kind::Failed);
+            failed->failure = std::current_exception();
+            queue_.push(std::move(failed));
+        }
+    }
+
+private:
+    void readPieces()
+    {
+        FrameScout scout(container_);
+        std::size_t scouted = 0;
+        do {
+            if (remaining_ == 0 || buffer_.size() > kMaxFrameBytes)
                 throw SlicesDeclined{};
             readMore();
-            continue;
+            scout.feed(buffer_.data() + scouted, buffer_.size() - scouted, remaining_ == 0);
+            scouted = buffer_.size();
+        } while (!scout.found());
+        pushFrame(Piece::Kind::FrameStart, scout.frameEnd());
+
+        const std::string& qualified = scout.qualifiedName();
+        const std::string endTag =
+            "</" + qualified.substr(0, qualified.size() - container_.size()) + std::string(element_) + ">";
+        for (;;) {
+            const std::size_t available = buffer_.size() - begin_;
+            if (remaining_ > 0 && available < sliceBytes_) {
+                readMore();
+                continue;
+            }
+            const std::string_view window(buffer_.data() + begin_, available);
+            const std::size_t lastEnd = window.rfind(endTag);
+            if (lastEnd == std::string_view::npos) {
+                if (remaining_ == 0)
+                    break; // the rest is the frame's end, for expat
+                if (available > kMaxSliceBytes)
+                    throw SlicesDeclined{};
+                readMore();
+                continue;
+            }
+            if (!pushSlice(lastEnd + endTag.size()))
+                return;
         }
-        const std::size_t length = lastEnd + endTag.size();
-        char* data = buffer.data() + begin;
+        pushFrame(Piece::Kind::FrameEnd, buffer_.size() - begin_);
+    }
+
+    void readMore()
+    {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(begin_));
+        begin_ = 0;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(remaining_, sliceBytes_));
+        const std::size_t old = buffer_.size();
+        buffer_.resize(old + n);
+        read_(buffer_.data() + old, n);
+        remaining_ -= static_cast<std::int64_t>(n);
+    }
+
+    void pushFrame(Piece::Kind kind, std::size_t length)
+    {
+        PiecePtr piece = MakePiece(kind);
+        piece->bytes.assign(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                            buffer_.begin() + static_cast<std::ptrdiff_t>(begin_ + length));
+        piece->length = length;
+        begin_ += length;
+        queue_.push(std::move(piece));
+    }
+
+    // The next `length` bytes as a parsed slice; false once the parsing side has stopped.
+    bool pushSlice(std::size_t length)
+    {
+        PiecePtr piece = queue_.acquire();
+        if (!piece)
+            return false;
+        // The slice keeps the buffer it lies in; what follows it moves to the piece's old one.
+        std::swap(piece->bytes, buffer_);
+        buffer_.assign(piece->bytes.begin() + static_cast<std::ptrdiff_t>(begin_ + length), piece->bytes.end());
+        piece->offset = begin_;
+        piece->length = length;
+        begin_ = 0;
+        char* data = piece->bytes.data() + piece->offset;
         // pugixml would take a NUL for the end of its text; expat calls it damage.
         if (std::memchr(data, 0, length))
             throw SlicesDeclined{};
-        if (!slice.load_buffer_inplace(data, length, kSliceParseOptions, pugi::encoding_utf8))
+        if (!piece->rows.load_buffer_inplace(data, length, kSliceParseOptions, pugi::encoding_utf8))
             throw SlicesDeclined{};
-        walker.walk(slice);
-        begin += length;
+        queue_.push(std::move(piece));
+        return true;
     }
-    slice.reset();
-    frame.feed(buffer.data() + begin, buffer.size() - begin, true);
+
+    std::int64_t remaining_;
+    const ReadBytes& read_;
+    std::string_view container_;
+    std::string_view element_;
+    std::size_t sliceBytes_;
+    PieceQueue& queue_;
+    std::vector<char> buffer_; // bytes read and not yet handed on start at begin_
+    std::size_t begin_ = 0;
+};
+
+// The parsing side: expat for the frame, the walker for the slices, in the part's order.
+void ParsePieces(PieceQueue& queue, XmlHandler& handler)
+{
+    ExpatParse frame(XmlNames::Prefixed, handler);
+    SliceWalker walker(handler);
+    for (;;) {
+        PiecePtr piece = queue.pop();
+        switch (piece->kind) {
+        case Piece::Kind::FrameStart:
+            frame.feed(piece->bytes.data(), piece->length, false);
+            break;
+        case Piece::Kind::Rows:
+            walker.walk(piece->rows);
+            queue.giveBack(std::move(piece));
+            break;
+        case Piece::Kind::FrameEnd:
+            frame.feed(piece->bytes.data(), piece->length, true);
+            return;
+        case Piece::Kind::Declined:
+            throw SlicesDeclined{};
+        case Piece::Kind::Failed:
+            std::rethrow_exception(piece->failure);
+        }
+    }
+}
+
+// A part of a few slices is read and parsed in turn; a longer one is read, inflated and
+// parsed into trees in a second thread while this one walks the trees into the handler,
+// the two sides taking about the same time.
+void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
+                 XmlHandler& handler, std::size_t sliceBytes)
+{
+    const bool background = partSize > static_cast<std::int64_t>(4 * std::max<std::size_t>(sliceBytes, 1));
+    PieceQueue queue(background);
+    SliceReader reader(partSize, read, container, element, sliceBytes, queue);
+    if (!background) {
+        reader.run();
+        ParsePieces(queue, handler);
+        return;
+    }
+    std::thread readingSide([&reader] { reader.run(); });
+    // However the parsing side ends, the reading side stops before the part is touched again.
+    struct StopAndJoin {
+        PieceQueue& queue;
+        std::thread& thread;
+        ~StopAndJoin()
+        {
+            queue.stop();
+            thread.join();
+        }
+    } stopAndJoin{queue, readingSide};
+    ParsePieces(queue, handler);
 }
 
 } // namespace
+
+void RewindPart(GsfInput* part)
+{
+    if (gsf_input_seek(part, 0, G_SEEK_SET))
+        Fail(LoadFailure::Damaged);
+}
 
 void ParseRowSlices(GsfInput* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
                     XmlHandler& handler, std::size_t sliceBytes)

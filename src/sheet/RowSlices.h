@@ -36,4 +36,8 @@ void ParseRowSlices(GsfInput* part, std::int64_t maxBytes, std::string_view cont
 void ParseRowSlices(QByteArrayView document, std::string_view container, std::string_view element,
                     XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
 
+// Back to the part's start, for the second parse after SlicesDeclined. Throws UserError
+// (Damaged) when the part cannot be read again.
+void RewindPart(GsfInput* part);
+
 } // namespace qelvano::sheet

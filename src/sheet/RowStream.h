@@ -31,6 +31,11 @@ private:
         {
             return FindInRow(cells.data(), cells.data() + cells.size(), column);
         }
+        void forEachCell(const std::function<void(int, const Cell&)>& visit) const override
+        {
+            for (const StoredCell& stored : cells)
+                visit(stored.column, stored.cell);
+        }
         std::vector<StoredCell> cells;
         bool inOrder = true;
     };

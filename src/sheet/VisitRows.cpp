@@ -8,6 +8,13 @@ class WorksheetRow final : public RowCells {
 public:
     WorksheetRow(const Worksheet& sheet, int row) : sheet_(sheet), row_(row) {}
     const Cell& cell(int column) const override { return sheet_.cell(column, row_); }
+    void forEachCell(const std::function<void(int, const Cell&)>& visit) const override
+    {
+        const UsedRange range = sheet_.usedRange();
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (const Cell& c = sheet_.cell(column, row_); c.kind != CellKind::Empty)
+                visit(column, c);
+    }
 
 private:
     const Worksheet& sheet_;

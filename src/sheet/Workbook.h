@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     virtual ~RowCells() = default;
     // The cell in this row at `column`, 0-based; an Empty cell where none is stored.
     virtual const Cell& cell(int column) const = 0;
+    // Calls `visit` for each cell of the row that holds a value, in column order.
+    virtual void forEachCell(const std::function<void(int column, const Cell& cell)>& visit) const = 0;
 };
 
 // Visits the rows of a worksheet in order without keeping its cells: a long sheet is read

@@ -1,5 +1,6 @@
 #include "sheet/WorkbookReader.h"
 
+#include "sheet/BackgroundRows.h"
 #include "sheet/BiffRecords.h"
 #include "sheet/BiffWorkbook.h"
 #include "sheet/LoadFailure.h"
@@ -93,9 +94,11 @@ void VisitFirstWorksheetRows(const QByteArray& data, bool isBinaryFormat, const 
                              RowVisitor& visitor)
 {
     try {
-        // Only the .xlsx reader streams; a .xls worksheet is read whole and visited.
+        // Only the .xlsx reader streams, beside the visitor; a .xls worksheet is read whole
+        // (in a fraction of the time) and visited.
         if (data.size() <= limits.maxFileBytes && IsZip(data))
-            return ooxml::VisitFirstXlsxWorksheetRows(data, limits, visitor);
+            return VisitRowsInBackground(
+                [&](RowVisitor& rows) { ooxml::VisitFirstXlsxWorksheetRows(data, limits, rows); }, visitor);
         const std::unique_ptr<Workbook> workbook = ReadWorkbook(data, isBinaryFormat, limits);
         VisitRows(workbook->worksheet(0), visitor);
     } catch (const std::bad_alloc&) {
