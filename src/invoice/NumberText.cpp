@@ -1,19 +1,36 @@
 #include "invoice/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace qelvano {
 namespace {
+
+// Decimal digits held in place: these texts are made for every figure of a long list.
+class Digits {
+public:
+    void push_back(char c) { digits_[size_++] = c; }
+    void pop_back() { --size_; }
+    char back() const { return digits_[size_ - 1]; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return std::size_t(size_); }
+    char operator[](std::size_t i) const { return digits_[i]; }
+
+private:
+    char digits_[24]; // to_chars gives at most 17 significant digits of a double
+    int size_ = 0;
+};
 
 // The value as at most 15 significant decimal digits (trailing zeros dropped) and the
 // power of ten of the first digit: value = 0.d1d2... * 10^(exponent + 1).
 struct Decimal15 {
     bool negative = false;
-    std::string digits; // empty for zero
+    Digits digits; // empty for zero
     int exponent = 0;
     bool exact = false; // the digits read back as the value itself
 };
@@ -59,46 +76,58 @@ Decimal15 ToDecimal15(double value)
     return d;
 }
 
+// A plain decimal text of at most 309 integer digits (a double's range), a point and up
+// to kMaxDecimals decimals.
+constexpr int kMaxDecimals = 15;
+struct FixedText {
+    char text[340];
+    int size = 0;
+    std::string_view view() const { return {text, std::size_t(size)}; }
+};
+
 // The plain decimal form of a Decimal15 rounded half away from zero to `decimals`
 // fractional digits, with exactly that many decimals and at least one integer digit.
-std::string RoundedFixed(const Decimal15& d, int decimals)
+FixedText RoundedFixed(const Decimal15& d, int decimals)
 {
-    // Digits of the integer part and of the fraction, unrounded.
-    std::string intPart, fracPart;
-    if (d.digits.empty()) {
-        intPart = "0";
-    } else if (d.exponent >= 0) {
-        for (int i = 0; i <= d.exponent; ++i)
-            intPart.push_back(i < int(d.digits.size()) ? d.digits[i] : '0');
-        if (int(d.digits.size()) > d.exponent + 1)
-            fracPart = d.digits.substr(d.exponent + 1);
-    } else {
-        intPart = "0";
-        fracPart.assign(-d.exponent - 1, '0');
-        fracPart += d.digits;
-    }
-    bool roundUp = int(fracPart.size()) > decimals && fracPart[decimals] >= '5';
-    fracPart.resize(decimals, '0');
-    std::string all = intPart + fracPart;
-    if (roundUp) {
-        int i = int(all.size()) - 1;
-        while (i >= 0 && all[i] == '9')
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    const int n = int(d.digits.size());
+    // The digit at power of ten p; 0 beyond the digits.
+    const auto digitAt = [&](int p) {
+        const int index = d.exponent - p;
+        return index >= 0 && index < n ? d.digits[std::size_t(index)] - '0' : 0;
+    };
+    const int integerDigits = n == 0 ? 1 : std::max(d.exponent + 1, 1);
+    const int count = integerDigits + decimals;
+    // One place in front for a carry out of the first digit.
+    char all[330];
+    all[0] = '0';
+    for (int k = 0; k < count; ++k)
+        all[k + 1] = char('0' + digitAt(integerDigits - 1 - k));
+    if (digitAt(-decimals - 1) >= 5) {
+        int i = count;
+        while (all[i] == '9')
             all[i--] = '0';
-        if (i >= 0)
-            ++all[i];
-        else
-            all.insert(all.begin(), '1');
+        ++all[i];
     }
-    std::string out = all.substr(0, all.size() - decimals);
-    if (decimals > 0)
-        out += '.' + all.substr(all.size() - decimals);
-    bool zero = all.find_first_not_of('0') == std::string::npos;
+    const char* first = all[0] == '0' ? all + 1 : all;
+    const char* end = all + count + 1;
+    const bool zero = std::all_of(first, end, [](char c) { return c == '0'; });
+
+    FixedText out;
     if (d.negative && !zero)
-        out.insert(out.begin(), '-');
+        out.text[out.size++] = '-';
+    const char* point = end - decimals;
+    for (const char* p = first; p < point; ++p)
+        out.text[out.size++] = *p;
+    if (decimals > 0) {
+        out.text[out.size++] = '.';
+        for (const char* p = point; p < end; ++p)
+            out.text[out.size++] = *p;
+    }
     return out;
 }
 
-double ParseAscii(const std::string& text)
+double ParseAscii(std::string_view text)
 {
     double v = 0;
     std::from_chars(text.data(), text.data() + text.size(), v);
@@ -220,14 +249,15 @@ double RoundDecimals(double value, int digits)
     // rounding: the text would read back as the same value.
     if (d.exact && int(d.digits.size()) - (d.exponent + 1) <= digits)
         return value;
-    return ParseAscii(RoundedFixed(d, digits));
+    return ParseAscii(RoundedFixed(d, digits).view());
 }
 
 QString TwoDecimalText(double value)
 {
     if (!std::isfinite(value))
         return GeneralNumberText(value);
-    return QString::fromLatin1(RoundedFixed(ToDecimal15(value), 2));
+    const FixedText text = RoundedFixed(ToDecimal15(value), 2);
+    return QString::fromLatin1(text.text, text.size);
 }
 
 QString TrimControl(QStringView text)
