@@ -2,12 +2,15 @@
 
 #include "sheet/CellReference.h"
 #include "sheet/CellValues.h"
+#include "sheet/ExpatParse.h"
 #include "sheet/ExcelDate.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlPackage.h"
 #include "sheet/RowSlices.h"
 #include "sheet/RowStream.h"
 #include "sheet/XmlPartReader.h"
+
+#include <pugixml.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -65,6 +68,83 @@ QString Utf8(const std::string& s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// pugixml gives a text node an empty name, an element never: one call tells them apart.
+bool IsElement(const char* name)
+{
+    return name[0] != '\0';
+}
+
+// The text of an element holding at most one text node and no element; false for any
+// other content.
+bool SingleText(const pugi::xml_node& element, std::string_view& text)
+{
+    const pugi::xml_node child = element.first_child();
+    if (!child) {
+        text = {};
+        return true;
+    }
+    if (IsElement(child.name()) || child.next_sibling())
+        return false;
+    text = child.value();
+    return true;
+}
+
+// Appends the text of <t> (a single text node) to out; false for other content.
+bool AppendRunText(const pugi::xml_node& t, std::string& out)
+{
+    std::string_view text;
+    if (!SingleText(t, text))
+        return false;
+    out.append(text);
+    return true;
+}
+
+// Rich-text run formatting: elements without content, none of the names the worksheet
+// reader looks for.
+bool IsPlainRunProperties(const pugi::xml_node& properties)
+{
+    for (pugi::xml_node p = properties.first_child(); p; p = p.next_sibling()) {
+        const char* name = p.name();
+        if (!IsElement(name))
+            continue;
+        const std::string_view local = LocalName(name, ':');
+        if (p.first_child() || local == "v" || local == "f" || local == "is" || local == "t" || local == "rPh" ||
+            local == "c" || local == "row" || local == "sheetData")
+            return false;
+    }
+    return true;
+}
+
+// The text of <is>: its <t>, or the <t> of each <r> run; false when it holds anything else
+// (phonetic runs among them).
+bool ReadPlainInlineString(const pugi::xml_node& is, std::string& out)
+{
+    out.clear();
+    for (pugi::xml_node run = is.first_child(); run; run = run.next_sibling()) {
+        const char* name = run.name();
+        if (!IsElement(name))
+            continue;
+        const std::string_view local = LocalName(name, ':');
+        if (local == "t") {
+            if (!AppendRunText(run, out))
+                return false;
+        } else if (local == "r") {
+            for (pugi::xml_node part = run.first_child(); part; part = part.next_sibling()) {
+                const char* partName = part.name();
+                if (!IsElement(partName))
+                    continue;
+                const std::string_view partLocal = LocalName(partName, ':');
+                if (partLocal == "t" ? !AppendRunText(part, out)
+                                     : partLocal != "rPr" || !IsPlainRunProperties(part))
+                    return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 class WorksheetHandler final : public XmlHandler {
 public:
     WorksheetHandler(CellSink& cells, const WorksheetContext& context, std::int64_t partBytes,
@@ -113,6 +193,44 @@ public:
             text_.append(text);
     }
 
+    // The usual row read straight from its tree, without a call for each element and
+    // text: <row> holding cells, each <c> holding <v> and <f> with one text at most, or
+    // an <is> of <t> texts, plain or in rich-text runs. The row is read whole before any
+    // of its cells is taken; a row of any other form is left to the calls, which read
+    // every form, with the same result.
+    bool takeElement(const pugi::xml_node& row) override
+    {
+        if (!inSheetData_ || inCell_ || LocalName(row.name(), ':') != "row")
+            return false;
+        std::size_t count = 0;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            const char* name = c.name();
+            if (!IsElement(name))
+                continue;
+            if (LocalName(name, ':') != "c")
+                return false;
+            if (count == plainCells_.size())
+                plainCells_.emplace_back();
+            if (!readPlainCell(c, plainCells_[count++]))
+                return false;
+        }
+
+        const pugi::xml_attribute r = row.attribute("r");
+        row_ = r ? ParseRowNumber(r.value()) : row_ + 1;
+        column_ = -1;
+        for (std::size_t i = 0; i < count; ++i) {
+            PlainCell& cell = plainCells_[i];
+            beginCell(cell.reference, cell.type);
+            hasValue_ = cell.hasValue;
+            hasFormula_ = cell.hasFormula;
+            hasInline_ = cell.hasInline;
+            value_.assign(cell.value);
+            inlineText_.swap(cell.inlineText);
+            endCell();
+        }
+        return true;
+    }
+
 private:
     void startCell(const char** attributes)
     {
@@ -127,6 +245,12 @@ private:
             else if (a[0][0] == 't')
                 t = a[1];
         }
+        beginCell(r, t);
+    }
+
+    // A cell starts, with its "r" and "t" attributes (null when absent).
+    void beginCell(const char* r, const char* t)
+    {
         if (r) {
             const CellPosition p = ParseCellReference(r);
             cellRow_ = p.row;
@@ -269,6 +393,59 @@ private:
         }
     }
 
+    // A cell as takeElement reads it from the tree, before the row is taken.
+    struct PlainCell {
+        const char* reference = nullptr;
+        const char* type = nullptr;
+        bool hasValue = false;
+        bool hasFormula = false;
+        bool hasInline = false;
+        std::string_view value; // text of the last <v>, in the tree
+        std::string inlineText; // text of the last <is>
+    };
+
+    // False when the cell holds anything but <v>, <f> and <is> of the usual forms.
+    static bool readPlainCell(const pugi::xml_node& c, PlainCell& cell)
+    {
+        // The attributes as startCell reads them: a later "r" or "t" wins.
+        cell.reference = cell.type = nullptr;
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == '\0' || name[1] != '\0')
+                continue;
+            if (name[0] == 'r')
+                cell.reference = a.value();
+            else if (name[0] == 't')
+                cell.type = a.value();
+        }
+        cell.hasValue = cell.hasFormula = cell.hasInline = false;
+        for (pugi::xml_node part = c.first_child(); part; part = part.next_sibling()) {
+            const char* name = part.name();
+            if (!IsElement(name))
+                continue; // text beside the elements is not read
+            const std::string_view local = LocalName(name, ':');
+            if (local == "v") {
+                if (!SingleText(part, cell.value))
+                    return false;
+                cell.hasValue = true;
+            } else if (local == "f") {
+                std::string_view formula;
+                if (!SingleText(part, formula))
+                    return false;
+                cell.hasFormula = true;
+            } else if (local == "is") {
+                if (!ReadPlainInlineString(part, cell.inlineText))
+                    return false;
+                cell.hasInline = true;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<PlainCell> plainCells_; // of the row takeElement reads, kept for the next
+
     CellSink& cells_;
     const WorksheetContext& context_;
     std::int64_t partBytes_;
@@ -330,14 +507,17 @@ void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const Load
 }
 
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
-                                           const WorksheetContext& context, const LoadLimits& limits)
+                                           const WorksheetContext& context, const LoadLimits& limits,
+                                           PartParsing parsing)
 {
-    try {
-        auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
-        WorksheetHandler handler(*cells, context, xml.size(), limits);
-        ParseRowSlices(xml, "sheetData", "row", handler);
-        return cells;
-    } catch (const SlicesDeclined&) {
+    if (parsing == PartParsing::AsLoaded) {
+        try {
+            auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
+            WorksheetHandler handler(*cells, context, xml.size(), limits);
+            ParseRowSlices(xml, "sheetData", "row", handler);
+            return cells;
+        } catch (const SlicesDeclined&) {
+        }
     }
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
     WorksheetHandler handler(*cells, context, xml.size(), limits);

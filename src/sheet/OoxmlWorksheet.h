@@ -24,7 +24,11 @@ std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, c
 // The same cells handed to `visitor` row by row. Throws RowsOutOfOrder when the part
 // stores a row after a later one.
 void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor);
+// How a part held in memory is parsed: as the loader parses it, or by expat alone (what
+// the loader falls back on), so that the two can be compared.
+enum class PartParsing { AsLoaded, ExpatOnly };
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
-                                           const WorksheetContext& context, const LoadLimits& limits);
+                                           const WorksheetContext& context, const LoadLimits& limits,
+                                           PartParsing parsing = PartParsing::AsLoaded);
 
 } // namespace qelvano::sheet::ooxml

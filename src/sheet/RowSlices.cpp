@@ -127,6 +127,8 @@ public:
         while (node) {
             switch (node.type()) {
             case pugi::node_element:
+                if (node.parent() == slice && handler_.takeElement(node))
+                    break;
                 start(node);
                 if (const pugi::xml_node child = node.first_child()) {
                     node = child;

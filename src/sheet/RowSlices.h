@@ -25,7 +25,7 @@ namespace qelvano::sheet {
 // with ParseXmlPart, which reads anything well-formed and reports what is damaged.
 struct SlicesDeclined {};
 
-inline constexpr std::size_t kRowSliceBytes = 512 * 1024;
+inline constexpr std::size_t kRowSliceBytes = 262144;
 
 // Parses the part as ParseXmlPart(..., XmlNames::Prefixed, handler) would: the same
 // handler calls, except that character data may come in other pieces. `container` and

@@ -26,6 +26,8 @@ public:
     const Cell& cell(int column, int row) const override;
 
     std::size_t storedCellCount() const { return entries_.size(); }
+    // The cells holding a value, in row and column order once finished.
+    const std::vector<StoredCell>& storedCells() const { return entries_; }
 
 private:
     void extendRange(int row, int column);

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace qelvano::sheet {
 
 // How element and attribute names reach the handler.
@@ -31,6 +35,15 @@ public:
     virtual void startElement(std::string_view localName, const char** attributes) = 0;
     virtual void endElement(std::string_view localName) = 0;
     virtual void characters(std::string_view text) { (void)text; }
+    // Offered each of the repeated elements ParseRowSlices cuts out (a worksheet's rows),
+    // parsed: a handler may read the element from its tree, with the same result as the
+    // calls above would have had, and return true; or return false, untouched, to be given
+    // the calls.
+    virtual bool takeElement(const pugi::xml_node& element)
+    {
+        (void)element;
+        return false;
+    }
 };
 
 // The value of the attribute with exactly this name (no namespace, no prefix); null

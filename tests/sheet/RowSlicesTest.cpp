@@ -7,11 +7,13 @@
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlWorksheet.h"
 #include "sheet/RowSlices.h"
+#include "sheet/SheetCells.h"
 #include "sheet/XmlPartReader.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace qelvano::sheet::testing {
@@ -166,6 +168,71 @@ TEST(RowSlices, WorksheetTheyDeclineIsReadWholeByExpat)
     EXPECT_THROW(ooxml::ParseWorksheet("<worksheet><sheetData><row><c><v>1</x></c></row></sheetData></worksheet>",
                                        QStringLiteral("S"), {}, {}),
                  UserError);
+}
+
+// The cells and used range of a worksheet part as text, to compare two readings exactly.
+std::string CellsText(QByteArrayView xml, ooxml::PartParsing parsing)
+{
+    static const std::vector<QString> strings{QStringLiteral("零"), QStringLiteral("一")};
+    std::unique_ptr<SheetCells> cells;
+    try {
+        cells = ooxml::ParseWorksheet(xml, QStringLiteral("S"), {&strings, false}, LoadLimits{}, parsing);
+    } catch (const UserError& e) {
+        return "error: " + e.message().toStdString();
+    }
+    cells->finish();
+    const UsedRange range = cells->usedRange();
+    std::string text = std::to_string(range.firstRow) + ":" + std::to_string(range.lastRow) + "," +
+                       std::to_string(range.firstColumn) + ":" + std::to_string(range.lastColumn) + "\n";
+    for (const StoredCell& c : cells->storedCells()) {
+        char number[40];
+        std::snprintf(number, sizeof number, "%.17g", c.cell.number);
+        text += std::to_string(c.row) + "," + std::to_string(c.column) + " " + std::to_string(int(c.cell.kind)) + " [" +
+                c.cell.text.toStdString() + "] " + number + "\n";
+    }
+    return text;
+}
+
+TEST(RowSlices, RowsReadFromTheirTreeGiveTheCellsOfTheElementCalls)
+{
+    // Rows in the usual shape are read from their tree, others through the element calls;
+    // each row here must come out as expat alone reads it.
+    const std::string rows[] = {
+        // Every cell type, with and without references and formulas.
+        R"(<row r="1" spans="1:9"><c r="A1" t="s"><v>1</v></c><c r="B1"><v> 2.5 </v></c><c t="str"><f>A1</f><v>x</v></c>)"
+        R"(<c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c><c t="d"><v>2024-03-01</v></c><c s="3"/><c><f>1/0</f></c>)"
+        R"(<c t="n"><v></v></c></row>)",
+        // Inline strings plain and rich, text in CDATA and with references, two values.
+        R"(<row><c t="inlineStr"><is><t xml:space="preserve"> a </t></is></c><c t="inlineStr"><is><r><rPr><b/>)"
+        R"(<sz val="11"/></rPr><t>粗</t></r><r><t>体</t></r></is></c><c t="str"><v><![CDATA[<&>]]>&amp;&#x4E2D;</v></c>)"
+        R"(<c><v>1</v><v>2</v></c><c t="inlineStr"><is><t>x</t></is><is><t>y</t></is></c></row>)",
+        // Rows the calls read: a phonetic run, an element the tree reading does not know,
+        // a cell below another element, text where none is read.
+        R"(<row r="4"><c t="inlineStr"><is><r><t>東</t></r><rPh sb="0" eb="1"><t>ヒガシ</t></rPh></is></c></row>)",
+        R"(<row r="5"><c r="C5"><v>1</v><extLst><ext/></extLst></c></row>)",
+        R"(<row r="6"><x><c r="B6"><v>7</v></c></x></row>)",
+        R"(<row r="7">text<c r="A7">more<v>8</v>still</c></row>)",
+        R"(<row r="8"><c t="inlineStr"><is><r><rPr><rFont val="宋体"/></rPr><t>宋</t></r><phoneticPr/></is></c></row>)",
+        // Prefixed names.
+        R"(<x:row r="9"><x:c r="A9" t="inlineStr"><x:is><x:t>前缀</x:t></x:is></x:c><x:c r="B9" x:t="s"><x:v>0</x:v></x:c></x:row>)",
+        // Damage the tree reading meets: a shared string that does not exist, a bad reference.
+        R"(<row r="10"><c r="A10" t="s"><v>7</v></c></row>)",
+        R"(<row r="11"><c r="1A"><v>1</v></c></row>)",
+    };
+    std::string all;
+    for (const std::string& row : rows) {
+        const std::string xml = "<worksheet><sheetData>" + row + "</sheetData></worksheet>";
+        EXPECT_EQ(CellsText(xml, ooxml::PartParsing::AsLoaded), CellsText(xml, ooxml::PartParsing::ExpatOnly)) << xml;
+        if (row.find("row r=\"1") == std::string::npos)
+            all += row;
+    }
+    // Long enough to be read in slices, beside this thread, rows of every shape mixed.
+    std::string xml = "<worksheet><sheetData>";
+    for (int i = 0; xml.size() < 3'000'000; ++i)
+        xml += Repeat(R"(<row><c t="s"><v>1</v></c><c><v>)" + std::to_string(i) + R"(</v></c></row>)", 5) +
+               R"(<row><c t="inlineStr"><is><r><t>東</t></r><rPh><t>ヒ</t></rPh></is></c></row>)";
+    xml += "</sheetData></worksheet>";
+    EXPECT_EQ(CellsText(xml, ooxml::PartParsing::AsLoaded), CellsText(xml, ooxml::PartParsing::ExpatOnly));
 }
 
 } // namespace
