@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -117,8 +118,10 @@ public:
         batch_->rowNumbers.push_back(row);
         cells.forEachCell([&](int column, const Cell& cell) { batch_->cells.emplace_back(column, cell); });
         batch_->rowEnds.push_back(batch_->cells.size());
-        if (batch_->rowNumbers.size() >= kRowsPerHandover)
+        if (batch_->rowNumbers.size() >= batchRows_) {
             flush();
+            batchRows_ = std::min(2 * batchRows_, kRowsPerHandover);
+        }
         return true;
     }
 
@@ -163,6 +166,8 @@ private:
     HandoverQueue& queue_;
     const std::atomic<int>& declinedPass_;
     int pass_ = 0; // restarts so far
+    // Rows handed over at once: few at first, so that the visitor starts early.
+    std::size_t batchRows_ = 16;
     HandoverPtr batch_;
 };
 

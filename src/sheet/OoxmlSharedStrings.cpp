@@ -1,6 +1,8 @@
 #include "sheet/OoxmlSharedStrings.h"
 
+#include "sheet/ExpatParse.h"
 #include "sheet/OoxmlPackage.h"
+#include "sheet/RichTextTree.h"
 #include "sheet/RowSlices.h"
 #include "sheet/XmlPartReader.h"
 
@@ -45,6 +47,16 @@ public:
             text_.append(text);
     }
 
+    // The usual <si>, read straight from its tree; any other form through the calls.
+    bool takeElement(const pugi::xml_node& item) override
+    {
+        if (inItem_ || inText_ || phoneticDepth_ != 0 || LocalName(item.name(), ':') != "si" ||
+            !ReadPlainRichText(item, text_))
+            return false;
+        out_.push_back(DecodeExcelEscapes(QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()))));
+        return true;
+    }
+
 private:
     std::vector<QString>& out_;
     std::string text_;
@@ -72,14 +84,16 @@ std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
     return strings;
 }
 
-std::vector<QString> ParseSharedStrings(QByteArrayView xml)
+std::vector<QString> ParseSharedStrings(QByteArrayView xml, PartParsing parsing)
 {
-    try {
-        std::vector<QString> strings;
-        SharedStringsHandler handler(strings);
-        ParseRowSlices(xml, "sst", "si", handler);
-        return strings;
-    } catch (const SlicesDeclined&) {
+    if (parsing == PartParsing::AsLoaded) {
+        try {
+            std::vector<QString> strings;
+            SharedStringsHandler handler(strings);
+            ParseRowSlices(xml, "sst", "si", handler);
+            return strings;
+        } catch (const SlicesDeclined&) {
+        }
     }
     std::vector<QString> strings;
     SharedStringsHandler handler(strings);

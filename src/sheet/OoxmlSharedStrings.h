@@ -1,5 +1,6 @@
 #pragma once
 #include "sheet/LoadLimits.h"
+#include "sheet/PartParsing.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -13,6 +14,6 @@ namespace qelvano::sheet::ooxml {
 // every rich-text run <r> joined; phonetic runs <rPh> are left out, "_xHHHH_" escapes
 // decoded.
 std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits);
-std::vector<QString> ParseSharedStrings(QByteArrayView xml);
+std::vector<QString> ParseSharedStrings(QByteArrayView xml, PartParsing parsing = PartParsing::AsLoaded);
 
 } // namespace qelvano::sheet::ooxml

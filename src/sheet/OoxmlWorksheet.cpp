@@ -6,6 +6,7 @@
 #include "sheet/ExcelDate.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlPackage.h"
+#include "sheet/RichTextTree.h"
 #include "sheet/RowSlices.h"
 #include "sheet/RowStream.h"
 #include "sheet/XmlPartReader.h"
@@ -66,83 +67,6 @@ std::optional<double> ParseNumber(std::string_view text)
 QString Utf8(const std::string& s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// pugixml gives a text node an empty name, an element never: one call tells them apart.
-bool IsElement(const char* name)
-{
-    return name[0] != '\0';
-}
-
-// The text of an element holding at most one text node and no element; false for any
-// other content.
-bool SingleText(const pugi::xml_node& element, std::string_view& text)
-{
-    const pugi::xml_node child = element.first_child();
-    if (!child) {
-        text = {};
-        return true;
-    }
-    if (IsElement(child.name()) || child.next_sibling())
-        return false;
-    text = child.value();
-    return true;
-}
-
-// Appends the text of <t> (a single text node) to out; false for other content.
-bool AppendRunText(const pugi::xml_node& t, std::string& out)
-{
-    std::string_view text;
-    if (!SingleText(t, text))
-        return false;
-    out.append(text);
-    return true;
-}
-
-// Rich-text run formatting: elements without content, none of the names the worksheet
-// reader looks for.
-bool IsPlainRunProperties(const pugi::xml_node& properties)
-{
-    for (pugi::xml_node p = properties.first_child(); p; p = p.next_sibling()) {
-        const char* name = p.name();
-        if (!IsElement(name))
-            continue;
-        const std::string_view local = LocalName(name, ':');
-        if (p.first_child() || local == "v" || local == "f" || local == "is" || local == "t" || local == "rPh" ||
-            local == "c" || local == "row" || local == "sheetData")
-            return false;
-    }
-    return true;
-}
-
-// The text of <is>: its <t>, or the <t> of each <r> run; false when it holds anything else
-// (phonetic runs among them).
-bool ReadPlainInlineString(const pugi::xml_node& is, std::string& out)
-{
-    out.clear();
-    for (pugi::xml_node run = is.first_child(); run; run = run.next_sibling()) {
-        const char* name = run.name();
-        if (!IsElement(name))
-            continue;
-        const std::string_view local = LocalName(name, ':');
-        if (local == "t") {
-            if (!AppendRunText(run, out))
-                return false;
-        } else if (local == "r") {
-            for (pugi::xml_node part = run.first_child(); part; part = part.next_sibling()) {
-                const char* partName = part.name();
-                if (!IsElement(partName))
-                    continue;
-                const std::string_view partLocal = LocalName(partName, ':');
-                if (partLocal == "t" ? !AppendRunText(part, out)
-                                     : partLocal != "rPr" || !IsPlainRunProperties(part))
-                    return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 class WorksheetHandler final : public XmlHandler {
@@ -434,7 +358,7 @@ private:
                     return false;
                 cell.hasFormula = true;
             } else if (local == "is") {
-                if (!ReadPlainInlineString(part, cell.inlineText))
+                if (!ReadPlainRichText(part, cell.inlineText))
                     return false;
                 cell.hasInline = true;
             } else {

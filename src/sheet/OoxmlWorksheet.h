@@ -1,5 +1,6 @@
 #pragma once
 #include "sheet/LoadLimits.h"
+#include "sheet/PartParsing.h"
 #include "sheet/SheetCells.h"
 
 #include <QByteArrayView>
@@ -24,9 +25,6 @@ std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, c
 // The same cells handed to `visitor` row by row. Throws RowsOutOfOrder when the part
 // stores a row after a later one.
 void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor);
-// How a part held in memory is parsed: as the loader parses it, or by expat alone (what
-// the loader falls back on), so that the two can be compared.
-enum class PartParsing { AsLoaded, ExpatOnly };
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
                                            const WorksheetContext& context, const LoadLimits& limits,
                                            PartParsing parsing = PartParsing::AsLoaded);

@@ -27,6 +27,8 @@ namespace {
 // The frame before the rows is a few hundred bytes in practice (views, column widths);
 // one that is not over within this is left to expat.
 constexpr std::size_t kMaxFrameBytes = 4 << 20;
+// The first slice is read this far at most; later ones further, up to the slice size.
+constexpr std::size_t kFirstSliceBytes = 16 * 1024;
 // A slice holds at least one whole row; a row longer than this is left to expat, so a
 // slice's tree stays small.
 constexpr std::size_t kMaxSliceBytes = 8 << 20;
@@ -271,7 +273,8 @@ public:
     SliceReader(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
                 std::size_t sliceBytes, PieceQueue& queue)
         : remaining_(partSize), read_(read), container_(container), element_(element),
-          sliceBytes_(std::max<std::size_t>(sliceBytes, 1)), queue_(queue)
+          sliceBytes_(std::max<std::size_t>(sliceBytes, 1)), reach_(std::min(sliceBytes_, kFirstSliceBytes)),
+          queue_(queue)
     {
     }
 
@@ -307,7 +310,7 @@ private:
             "</" + qualified.substr(0, qualified.size() - container_.size()) + std::string(element_) + ">";
         for (;;) {
             const std::size_t available = buffer_.size() - begin_;
-            if (remaining_ > 0 && available < sliceBytes_) {
+            if (remaining_ > 0 && available < reach_) {
                 readMore();
                 continue;
             }
@@ -323,6 +326,7 @@ private:
             }
             if (!pushSlice(lastEnd + endTag.size()))
                 return;
+            reach_ = std::min(2 * reach_, sliceBytes_);
         }
         pushFrame(Piece::Kind::FrameEnd, buffer_.size() - begin_);
     }
@@ -331,7 +335,7 @@ private:
     {
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(begin_));
         begin_ = 0;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(remaining_, sliceBytes_));
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(remaining_, reach_));
         const std::size_t old = buffer_.size();
         buffer_.resize(old + n);
         read_(buffer_.data() + old, n);
@@ -375,6 +379,9 @@ private:
     std::string_view container_;
     std::string_view element_;
     std::size_t sliceBytes_;
+    // How far ahead the next cut is looked for: small at first, so that the first rows
+    // reach the handler early, then doubling up to sliceBytes_.
+    std::size_t reach_;
     PieceQueue& queue_;
     std::vector<char> buffer_; // bytes read and not yet handed on start at begin_
     std::size_t begin_ = 0;

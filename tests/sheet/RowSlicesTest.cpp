@@ -5,6 +5,7 @@
 
 #include "platform/UserError.h"
 #include "sheet/LoadFailure.h"
+#include "sheet/OoxmlSharedStrings.h"
 #include "sheet/OoxmlWorksheet.h"
 #include "sheet/RowSlices.h"
 #include "sheet/SheetCells.h"
@@ -233,6 +234,27 @@ TEST(RowSlices, RowsReadFromTheirTreeGiveTheCellsOfTheElementCalls)
                R"(<row><c t="inlineStr"><is><r><t>東</t></r><rPh><t>ヒ</t></rPh></is></c></row>)";
     xml += "</sheetData></worksheet>";
     EXPECT_EQ(CellsText(xml, ooxml::PartParsing::AsLoaded), CellsText(xml, ooxml::PartParsing::ExpatOnly));
+}
+
+TEST(RowSlices, SharedStringsReadFromTheirTreeAreTheStringsOfTheElementCalls)
+{
+    const std::string items[] = {
+        R"(<si><t>甲</t></si><si><t xml:space="preserve"> 乙 </t></si><si><t/></si><si/><si><t>_x000D__x000A_</t></si>)",
+        R"(<si><r><rPr><b/><sz val="11"/></rPr><t>加粗</t></r><r><t> 普通</t></r></si>)",
+        R"(<si><r><t>東</t></r><rPh sb="0" eb="1"><t>ヒガシ</t></rPh><phoneticPr fontId="1"/></si>)",
+        R"(<si><t>a<![CDATA[<b>]]>c</t></si><si>loose<t>t</t></si><si><x><t>deep</t></x></si>)",
+        R"(<x:si><x:t>前缀</x:t></x:si><si><r><rPr><rFont val="x"><t>no</t></rFont></rPr><t>yes</t></r></si>)",
+    };
+    const auto text = [](const std::string& xml, ooxml::PartParsing parsing) {
+        std::string joined;
+        for (const QString& s : ooxml::ParseSharedStrings(QByteArrayView(xml.data(), qsizetype(xml.size())), parsing))
+            joined += "[" + s.toStdString() + "]";
+        return joined;
+    };
+    for (const std::string& item : items) {
+        const std::string xml = "<sst>" + item + "</sst>";
+        EXPECT_EQ(text(xml, ooxml::PartParsing::AsLoaded), text(xml, ooxml::PartParsing::ExpatOnly)) << xml;
+    }
 }
 
 } // namespace
