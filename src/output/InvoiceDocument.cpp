@@ -276,7 +276,7 @@ LinesText WriteLines(const SalesList& list, int begin, int end, int position)
 
 // The goods lines are written in blocks of this many; on a machine with several cores the
 // blocks are written side by side, and the file is assembled from them in order.
-constexpr int kBlockLines = 4096;
+constexpr int kBlockLines = 1024;
 constexpr int kMaxBlockThreads = 4;
 
 // Writes lines [first, end) in blocks, handing each block's text to `consume` in order.
