@@ -1,5 +1,3 @@
-#include <QElapsedTimer>
-#include <cstdio>
 #include "cli/ConvertCommand.h"
 
 #include "cli/ConsoleInteraction.h"
@@ -173,10 +171,8 @@ int RunConvert(const QStringList& arguments)
     ConsoleInteraction console(request.taxIncluded, QFileInfo(request.workbook).absoluteFilePath(),
                                QFileInfo(request.output).absoluteFilePath());
     GoodsDatabase goods(request.database);
-    QElapsedTimer tm; tm.start();
     try {
         ImportSalesList(list, QString(), goods, console, view);
-        fprintf(stderr, "import %lld\n", tm.elapsed());
     } catch (const WorkbookLoadError& error) {
         console.ShowError(error.message());
         return kUsageOrLoadError;
@@ -196,7 +192,6 @@ int RunConvert(const QStringList& arguments)
     }
 
     const GenerateOutcome outcome = GenerateInvoiceFile(list, QString(), console, view);
-    fprintf(stderr, "output %lld\n", tm.elapsed());
     return outcome == GenerateOutcome::Written ? kWritten : kNotWritten;
 }
 
