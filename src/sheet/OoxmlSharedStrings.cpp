@@ -6,6 +6,9 @@
 #include "sheet/RowSlices.h"
 #include "sheet/XmlPartReader.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 namespace qelvano::sheet::ooxml {
@@ -16,9 +19,11 @@ class SharedStringsHandler final : public XmlHandler {
 public:
     explicit SharedStringsHandler(std::vector<QString>& out) : out_(out) {}
 
-    void startElement(std::string_view name, const char**) override
+    void startElement(std::string_view name, const char** attributes) override
     {
-        if (name == "si") {
+        if (name == "sst") {
+            reserve(Attribute(attributes, "uniqueCount"));
+        } else if (name == "si") {
             inItem_ = true;
             text_.clear();
         } else if (name == "rPh") {
@@ -36,7 +41,7 @@ public:
             if (phoneticDepth_ > 0)
                 --phoneticDepth_;
         } else if (name == "si" && inItem_) {
-            out_.push_back(DecodeExcelEscapes(QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()))));
+            addText();
             inItem_ = false;
         }
     }
@@ -53,11 +58,29 @@ public:
         if (inItem_ || inText_ || phoneticDepth_ != 0 || LocalName(item.name(), ':') != "si" ||
             !ReadPlainRichText(item, text_))
             return false;
-        out_.push_back(DecodeExcelEscapes(QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()))));
+        addText();
         return true;
     }
 
 private:
+    void addText()
+    {
+        QString text = QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()));
+        // Escapes are rare; look for them in the bytes rather than in every string made.
+        out_.push_back(text_.find("_x") == std::string::npos ? std::move(text) : DecodeExcelEscapes(text));
+    }
+
+    // Room for the strings the part says it holds, within reason: a wrong count costs
+    // only a reallocation.
+    void reserve(const char* uniqueCount)
+    {
+        std::size_t count = 0;
+        if (!uniqueCount ||
+            std::from_chars(uniqueCount, uniqueCount + std::strlen(uniqueCount), count).ec != std::errc())
+            return;
+        out_.reserve(std::min<std::size_t>(count, 1 << 20));
+    }
+
     std::vector<QString>& out_;
     std::string text_;
     bool inItem_ = false;

@@ -27,6 +27,9 @@ namespace {
 // The frame before the rows is a few hundred bytes in practice (views, column widths);
 // one that is not over within this is left to expat.
 constexpr std::size_t kMaxFrameBytes = 4 << 20;
+// A part longer than this is read and parsed in a second thread: starting one costs far
+// less than parsing this much.
+constexpr std::size_t kBackgroundPartBytes = 64 * 1024;
 // The first slice is read this far at most; later ones further, up to the slice size.
 constexpr std::size_t kFirstSliceBytes = 16 * 1024;
 // A slice holds at least one whole row; a row longer than this is left to expat, so a
@@ -413,13 +416,14 @@ void ParsePieces(PieceQueue& queue, XmlHandler& handler)
     }
 }
 
-// A part of a few slices is read and parsed in turn; a longer one is read, inflated and
+// A short part is read and parsed in turn; a longer one is read, inflated and
 // parsed into trees in a second thread while this one walks the trees into the handler,
 // the two sides taking about the same time.
 void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
                  XmlHandler& handler, std::size_t sliceBytes)
 {
-    const bool background = partSize > static_cast<std::int64_t>(4 * std::max<std::size_t>(sliceBytes, 1));
+    const bool background = partSize > static_cast<std::int64_t>(std::min<std::size_t>(
+                                           kBackgroundPartBytes, 4 * std::max<std::size_t>(sliceBytes, 1)));
     PieceQueue queue(background);
     SliceReader reader(partSize, read, container, element, sliceBytes, queue);
     if (!background) {
