@@ -138,24 +138,31 @@ double ParseAscii(std::string_view text)
 
 QString GeneralNumberText(double value)
 {
+    char out[kGeneralNumberChars];
+    return QString::fromLatin1(out, GeneralNumberChars(value, out));
+}
+
+int GeneralNumberChars(double value, char (&out)[kGeneralNumberChars])
+{
+    const auto text = [&](std::string_view s) {
+        s.copy(out, s.size());
+        return int(s.size());
+    };
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return text("NAN");
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return text(value > 0 ? "INF" : "-INF");
     // Whole numbers below 10^15 (quantities, most prices) have at most 15 digits, so their
     // general text is the integer itself: written without finding the digits first.
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
         if (value == 0)
-            return QStringLiteral("0");
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
-        return QString::fromLatin1(digits, end - digits);
+            return text("0");
+        return int(std::to_chars(out, out + kGeneralNumberChars, static_cast<long long>(value)).ptr - out);
     }
     Decimal15 d = ToDecimal15(value);
     if (d.digits.empty())
-        return QStringLiteral("0");
+        return text("0");
     // At most a sign, 15 digits, a point, 4 leading zeros or an exponent: 32 characters.
-    char out[32];
     int len = 0;
     if (d.negative)
         out[len++] = '-';
@@ -186,7 +193,7 @@ QString GeneralNumberText(double value)
         }
         len += std::snprintf(out + len, sizeof out - std::size_t(len), "E%d", d.exponent);
     }
-    return QString::fromLatin1(out, len);
+    return len;
 }
 
 std::optional<double> ParseDecimal(QStringView text)

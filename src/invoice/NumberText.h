@@ -9,6 +9,9 @@ namespace qelvano {
 // plain notation for at most 15 integer digits and magnitudes from 0.0001 up, otherwise
 // exponent notation "1E15", "1E-5".
 QString GeneralNumberText(double value);
+// The same text, ASCII, into `out`; returns its length.
+inline constexpr int kGeneralNumberChars = 32;
+int GeneralNumberChars(double value, char (&out)[kGeneralNumberChars]);
 
 // The decimal number grammar of the sales list: optional spaces, an optional sign, digits
 // with at most one ".", an optional exponent (E or e, optional sign, digits), optional

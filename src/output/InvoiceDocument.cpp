@@ -58,6 +58,16 @@ Extended ReadNumber(const SalesList& list, int line, int column)
     return *number;
 }
 
+// Whether the field's text (GetText) is not empty, without making it: only a null field
+// and an empty string have an empty text.
+bool HasText(const SalesList& list, int line, int column)
+{
+    const FieldValue& value = list.GetValue(line, column);
+    if (const QString* text = std::get_if<QString>(&value))
+        return !text->isEmpty();
+    return !IsNull(value);
+}
+
 Extended ExcludingTax(Extended value, Extended divisor)
 {
     if (divisor == 0)
@@ -146,10 +156,16 @@ private:
     // through GetText.
     void setField(Text text, const SalesList& list, int line, int column)
     {
-        if (const QString* s = std::get_if<QString>(&list.GetValue(line, column)))
+        const FieldValue& value = list.GetValue(line, column);
+        if (const QString* s = std::get_if<QString>(&value)) {
             setter_.set(texts_[text], *s);
-        else
+        } else if (const double* number = std::get_if<double>(&value)) {
+            // A number's text is ASCII: written without a string in between.
+            char digits[kGeneralNumberChars];
+            texts_[text].set_value(digits, std::size_t(GeneralNumberChars(*number, digits)));
+        } else {
             setter_.set(texts_[text], list.GetText(line, column));
+        }
     }
     void setNumber(Text text, Extended value)
     {
@@ -175,12 +191,11 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position)
     const Extended rate = ReadNumber(list, i, TaxRate);
     const Extended divisor = 1 + rate;
 
-    const QString quantity = list.GetText(i, Quantity);
-    if (!quantity.isEmpty() && !list.GetText(i, UnitPrice).isEmpty()) {
+    if (HasText(list, i, Quantity) && HasText(list, i, UnitPrice)) {
         Extended price = ReadNumber(list, i, UnitPrice);
         if (includesTax)
             price = ExcludingTax(price, divisor);
-        setter_.set(texts_[Sl], quantity);
+        setField(Sl, list, i, Quantity);
         setNumber(Dj, price);
     } else {
         texts_[Sl].set_value("");
