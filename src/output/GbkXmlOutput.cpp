@@ -74,22 +74,16 @@ void GbkXmlOutput::Convert(bool all)
     }
     const QByteArray encoded = EncodeGbk(QString::fromUtf8(joined.data(), qsizetype(joined.size())));
 
-    // Room for the worst case, every ASCII byte a line feed; written through a pointer,
-    // since the spans between line feeds are short.
+    // Room for the worst case, every ASCII byte a line feed.
     QByteArray out(2 * end + encoded.size(), Qt::Uninitialized);
     char* o = out.data();
     const auto appendAscii = [&](qsizetype from, qsizetype to) {
-        // Line feeds become CR LF.
-        while (from < to) {
-            const void* lf = std::memchr(text + from, '\n', std::size_t(to - from));
-            const qsizetype stop = lf ? static_cast<const char*>(lf) - text : to;
-            std::memcpy(o, text + from, std::size_t(stop - from));
-            o += stop - from;
-            if (!lf)
-                break;
-            *o++ = '\r';
-            *o++ = '\n';
-            from = stop + 1;
+        // Line feeds become CR LF. The lines are short, so a byte at a time beats a search
+        // and a copy for each.
+        for (const char* p = text + from; p != text + to; ++p) {
+            if (*p == '\n')
+                *o++ = '\r';
+            *o++ = *p;
         }
     };
     qsizetype done = 0;
