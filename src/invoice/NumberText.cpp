@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -247,10 +248,39 @@ std::optional<double> ParseDecimal(QStringView text)
     return v;
 }
 
+// RoundDecimals without decimal text, where that gives the same double: the value is
+// rounded half away from zero at `digits` decimals as it stands rather than as its 15
+// significant digits, which can differ only when the value lies within 10^-14 of its
+// magnitude of a half-way point; and k / 10^digits, a correctly rounded division of two
+// exact doubles, is the double nearest to the decimal k / 10^digits, as the text would
+// read back. Nothing when the value is too near a half-way point or too large.
+std::optional<double> RoundDecimalsDirectly(double value, int digits)
+{
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits < 0 || digits > 15)
+        return std::nullopt;
+    const double scale = kScales[digits];
+    const double scaled = std::fabs(value) * scale;
+    if (!(scaled < 0x1p52))
+        return std::nullopt;
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact: whole and scaled share their exponent or whole is 0
+    if (std::fabs(fraction - 0.5) <= scaled * 1e-12 + 1e-300)
+        return std::nullopt;
+    if (fraction > 0.5)
+        whole += 1;
+    if (whole == 0)
+        return 0.0; // "0.00" reads back without a sign
+    return std::copysign(whole / scale, value);
+}
+
 double RoundDecimals(double value, int digits)
 {
     if (!std::isfinite(value))
         return value;
+    if (const std::optional<double> rounded = RoundDecimalsDirectly(value, digits))
+        return *rounded;
     const Decimal15 d = ToDecimal15(value);
     // A value with no more decimals than asked for (an amount of 277814.74) is its own
     // rounding: the text would read back as the same value.

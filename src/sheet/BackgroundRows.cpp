@@ -174,14 +174,21 @@ private:
 // One handed-over row, as the visitor sees it.
 class HandedRow final : public RowCells {
 public:
-    HandedRow(const std::pair<int, Cell>* begin, const std::pair<int, Cell>* end) : begin_(begin), end_(end) {}
+    HandedRow(const std::pair<int, Cell>* begin, const std::pair<int, Cell>* end)
+        : begin_(begin), end_(end), next_(begin)
+    {
+    }
 
     const Cell& cell(int column) const override
     {
-        // Rows are short and their cells in column order.
-        for (const auto* p = begin_; p != end_ && p->first <= column; ++p)
-            if (p->first == column)
+        // The visitor asks for the columns in turn: the search goes on from the last one
+        // found. The cells are in column order.
+        const auto* p = next_ != end_ && next_->first <= column ? next_ : begin_;
+        for (; p != end_ && p->first <= column; ++p)
+            if (p->first == column) {
+                next_ = p + 1;
                 return p->second;
+            }
         return EmptyCell();
     }
     void forEachCell(const std::function<void(int, const Cell&)>& visit) const override
@@ -193,6 +200,7 @@ public:
 private:
     const std::pair<int, Cell>* begin_;
     const std::pair<int, Cell>* end_;
+    mutable const std::pair<int, Cell>* next_; // after the cell last found
 };
 
 } // namespace
