@@ -1,5 +1,6 @@
 #include "sheet/BackgroundRows.h"
 
+#include "sheet/RowStream.h"
 #include "sheet/StoredCell.h"
 
 #include <QScopeGuard>
@@ -103,7 +104,7 @@ private:
 };
 
 // The visitor the reading thread is given: gathers rows and hands them over in batches.
-class HandingVisitor final : public RowVisitor {
+class HandingVisitor final : public RowVisitor, public RowTaker {
 public:
     HandingVisitor(HandoverQueue& queue, const std::atomic<int>& declinedPass) : queue_(queue), declinedPass_(declinedPass)
     {
@@ -113,15 +114,21 @@ public:
     {
         if (declinedPass_.load(std::memory_order_relaxed) == pass_)
             return false;
-        if (!batch_)
-            batch_ = queue_.spare();
-        batch_->rowNumbers.push_back(row);
+        startRow(row);
         cells.forEachCell([&](int column, const Cell& cell) { batch_->cells.emplace_back(column, cell); });
-        batch_->rowEnds.push_back(batch_->cells.size());
-        if (batch_->rowNumbers.size() >= batchRows_) {
-            flush();
-            batchRows_ = std::min(2 * batchRows_, kRowsPerHandover);
-        }
+        endRow();
+        return true;
+    }
+
+    // The rows a worksheet reader streams: their cells are moved, not copied.
+    bool takeRow(int row, std::vector<StoredCell>& cells) override
+    {
+        if (declinedPass_.load(std::memory_order_relaxed) == pass_)
+            return false;
+        startRow(row);
+        for (StoredCell& stored : cells)
+            batch_->cells.emplace_back(stored.column, std::move(stored.cell));
+        endRow();
         return true;
     }
 
@@ -147,6 +154,22 @@ public:
         item->kind = kind;
         item->failure = std::move(failure);
         send(std::move(item));
+    }
+
+    void startRow(int row)
+    {
+        if (!batch_)
+            batch_ = queue_.spare();
+        batch_->rowNumbers.push_back(row);
+    }
+
+    void endRow()
+    {
+        batch_->rowEnds.push_back(batch_->cells.size());
+        if (batch_->rowNumbers.size() >= batchRows_) {
+            flush();
+            batchRows_ = std::min(2 * batchRows_, kRowsPerHandover);
+        }
     }
 
     void flush()

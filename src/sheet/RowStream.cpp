@@ -4,7 +4,8 @@
 
 namespace qelvano::sheet {
 
-RowStream::RowStream(RowVisitor& visitor, std::int64_t maxCells) : visitor_(visitor), maxCells_(maxCells)
+RowStream::RowStream(RowVisitor& visitor, std::int64_t maxCells)
+    : visitor_(visitor), taker_(dynamic_cast<RowTaker*>(&visitor)), maxCells_(maxCells)
 {
     cells_.cells.reserve(64);
 }
@@ -52,7 +53,7 @@ void RowStream::visitRow()
     if (wanted_) {
         if (!cells_.inOrder)
             SortStoredCells(cells_.cells);
-        wanted_ = visitor_.visitRow(row_, cells_);
+        wanted_ = taker_ ? taker_->takeRow(row_, cells_.cells) : visitor_.visitRow(row_, cells_);
     }
     cells_.cells.clear();
     cells_.inOrder = true;

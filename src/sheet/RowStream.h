@@ -11,6 +11,15 @@ namespace qelvano::sheet {
 // read whole and put in order (SheetCells) before its rows can be visited.
 struct RowsOutOfOrder {};
 
+// A visitor that keeps the cells it is given: RowStream hands such a visitor each row's
+// cells to move from, rather than a view of them to copy.
+class RowTaker {
+public:
+    virtual ~RowTaker() = default;
+    // As RowVisitor::visitRow; `cells` (in column order) may be moved from.
+    virtual bool takeRow(int row, std::vector<StoredCell>& cells) = 0;
+};
+
 // Hands the cells a worksheet reader decodes to a RowVisitor, one row at a time, keeping
 // only the row being read. Applies the checks SheetCells applies (grid, cell limit), so
 // that a file fails the same way read either way.
@@ -44,6 +53,7 @@ private:
     void visitRow();
 
     RowVisitor& visitor_;
+    RowTaker* taker_; // the visitor, when it keeps cells
     std::int64_t maxCells_;
     std::int64_t cellCount_ = 0;
     int row_ = -1;       // the row being read; -1 before the first
