@@ -137,8 +137,9 @@ public:
     GoodsLineTree()
     {
         sph_ = document_.append_child("Sph");
-        static constexpr const char* kNames[] = {"Xh",   "Spmc", "Ggxh", "Jldw",   "Sl",       "Dj",  "Je",    "Slv",
+        static constexpr const char* kNames[] = {"Xh", "Spmc", "Ggxh", "Jldw", "Sl", "Dj", "Je", "Slv",
                                                  "Spbm", "Qyspbm", "Syyhzcbz", "Kce", "Lslbz", "Yhzcsm"};
+        static_assert(std::size(kNames) == kTextCount, "one name for each text, in the order of Text");
         for (std::size_t k = 0; k < std::size(kNames); ++k)
             texts_[k] = sph_.append_child(kNames[k]).append_child(pugi::node_pcdata);
         texts_[Syyhzcbz].set_value("0");
