@@ -15,6 +15,13 @@ constexpr qsizetype kFlushSize = 1024 * 1024;
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
+// Whether any of the eight bytes is a line feed (the zero-byte test on word ^ LF x 8).
+bool HasLineFeed(std::uint64_t word)
+{
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
 // The first byte at or after i (before end) that is not ASCII, or end.
 qsizetype NextNonAscii(const char* text, qsizetype i, qsizetype end)
 {
@@ -78,9 +85,25 @@ void GbkXmlOutput::Convert(bool all)
     QByteArray out(2 * end + encoded.size(), Qt::Uninitialized);
     char* o = out.data();
     const auto appendAscii = [&](qsizetype from, qsizetype to) {
-        // Line feeds become CR LF. The lines are short, so a byte at a time beats a search
-        // and a copy for each.
-        for (const char* p = text + from; p != text + to; ++p) {
+        // Line feeds become CR LF. The lines are short: eight bytes are copied at a time,
+        // and only eight that hold a line feed are looked at one by one.
+        const char* p = text + from;
+        const char* const stop = text + to;
+        for (; stop - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (!HasLineFeed(word)) {
+                std::memcpy(o, p, 8);
+                o += 8;
+                continue;
+            }
+            for (int k = 0; k < 8; ++k) {
+                if (p[k] == '\n')
+                    *o++ = '\r';
+                *o++ = p[k];
+            }
+        }
+        for (; p != stop; ++p) {
             if (*p == '\n')
                 *o++ = '\r';
             *o++ = *p;
