@@ -9,15 +9,15 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <cstring>
-#include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qelvano::sheet {

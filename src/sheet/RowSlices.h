@@ -1,13 +1,16 @@
 #pragma once
-// The fast way through a worksheet part. Nearly all of a worksheet is one long run of
-// <row> elements inside <sheetData>; expat, which reads the rest of the package, spends
-// more time on that run than everything else the import does. So the run is cut after
+// The fast way through the long parts of a workbook. Nearly all of a worksheet is one
+// long run of <row> elements inside <sheetData> (of the shared strings, <si> inside
+// <sst>); expat, which reads the rest of the package, spends more time on that run than
+// everything else the import does. So the run is cut after
 // a row's end tag into slices of whole rows, each parsed by pugixml (in place, as a
 // fragment, its tree dropped before the next) and walked into the same XmlHandler
-// calls; expat reads what comes before and after the run, so the document's frame is
-// checked as before. A cut inside a comment, CDATA section, attribute or anything else
-// a slice cannot end in leaves that slice unparseable, so nothing but a true row end
-// is ever taken for one.
+// calls (or offered whole to XmlHandler::takeElement); expat reads what comes before
+// and after the run, so the document's frame is checked as before. A cut inside a
+// comment, CDATA section, attribute or anything else a slice cannot end in leaves that
+// slice unparseable, so nothing but a true row end is ever taken for one. A long part is
+// read, inflated and parsed in a second thread while the calling thread walks the slices
+// already parsed.
 #include "sheet/XmlPartReader.h"
 
 #include <QByteArrayView>
