@@ -17,7 +17,8 @@ namespace {
 
 class SharedStringsHandler final : public XmlHandler {
 public:
-    explicit SharedStringsHandler(std::vector<QString>& out) : out_(out) {}
+    // partBytes: the part's size, which bounds how many strings it can hold.
+    SharedStringsHandler(std::vector<QString>& out, std::int64_t partBytes) : out_(out), partBytes_(partBytes) {}
 
     void startElement(std::string_view name, const char** attributes) override
     {
@@ -70,18 +71,20 @@ private:
         out_.push_back(text_.find("_x") == std::string::npos ? std::move(text) : DecodeExcelEscapes(text));
     }
 
-    // Room for the strings the part says it holds, within reason: a wrong count costs
-    // only a reallocation.
+    // Room for the strings the part says it holds, no more than its size allows (each
+    // takes five bytes at least, "<si/>"): a wrong count costs only a reallocation.
     void reserve(const char* uniqueCount)
     {
         std::size_t count = 0;
         if (!uniqueCount ||
             std::from_chars(uniqueCount, uniqueCount + std::strlen(uniqueCount), count).ec != std::errc())
             return;
-        out_.reserve(std::min<std::size_t>(count, 1 << 20));
+        const auto most = static_cast<std::size_t>(std::max<std::int64_t>(partBytes_, 0) / 5);
+        out_.reserve(std::min({count, most, std::size_t(1) << 20}));
     }
 
     std::vector<QString>& out_;
+    std::int64_t partBytes_;
     std::string text_;
     bool inItem_ = false;
     bool inText_ = false;
@@ -95,14 +98,14 @@ std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
 {
     try {
         std::vector<QString> strings;
-        SharedStringsHandler handler(strings);
+        SharedStringsHandler handler(strings, gsf_input_size(part));
         ParseRowSlices(part, limits.maxSharedStringBytes, "sst", "si", handler);
         return strings;
     } catch (const SlicesDeclined&) {
         RewindPart(part);
     }
     std::vector<QString> strings;
-    SharedStringsHandler handler(strings);
+    SharedStringsHandler handler(strings, gsf_input_size(part));
     ParseXmlPart(part, limits.maxSharedStringBytes, XmlNames::Prefixed, handler);
     return strings;
 }
@@ -112,14 +115,14 @@ std::vector<QString> ParseSharedStrings(QByteArrayView xml, PartParsing parsing)
     if (parsing == PartParsing::AsLoaded) {
         try {
             std::vector<QString> strings;
-            SharedStringsHandler handler(strings);
+            SharedStringsHandler handler(strings, xml.size());
             ParseRowSlices(xml, "sst", "si", handler);
             return strings;
         } catch (const SlicesDeclined&) {
         }
     }
     std::vector<QString> strings;
-    SharedStringsHandler handler(strings);
+    SharedStringsHandler handler(strings, xml.size());
     ParseXml(xml, XmlNames::Prefixed, handler);
     return strings;
 }
