@@ -1,5 +1,6 @@
 #include "output/XmlFile.h"
 
+#include "platform/FileWriteback.h"
 #include "platform/UserError.h"
 
 #include <QDir>
@@ -18,7 +19,10 @@ bool SaveFileSafely(const QString& path, const std::function<ContentWrite(QIODev
     };
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());
-    const ContentWrite written = write(file);
+    // The content goes to the disk as it is written, so that the sync before the rename
+    // is left with little to wait for.
+    WritebackDevice device(file);
+    const ContentWrite written = write(device);
     if (written == ContentWrite::Discard) {
         file.cancelWriting();
         return false;
