@@ -305,15 +305,21 @@ std::optional<InvoiceBuildFailure> WriteLineBlocks(const SalesList& list, int fi
     const auto blockBegin = [&](int block) { return first + block * kBlockLines; };
     const auto blockEnd = [&](int block) { return std::min(end, blockBegin(block + 1)); };
     const int threads = std::min({QThread::idealThreadCount(), kMaxBlockThreads, blocks});
-    if (threads <= 1) {
-        for (int block = 0; block < blocks; ++block) {
-            LinesText text = WriteLines(list, blockBegin(block), blockEnd(block), blockBegin(block) - first + 1);
-            if (text.error)
-                std::rethrow_exception(text.error);
-            if (text.failure)
-                return text.failure;
+    const auto writeBlock = [&](int block) {
+        return WriteLines(list, blockBegin(block), blockEnd(block), blockBegin(block) - first + 1);
+    };
+    // Hands a written block on; a block with a failing line ends the writing instead.
+    const auto handOn = [&](const LinesText& text) {
+        if (text.error)
+            std::rethrow_exception(text.error);
+        if (!text.failure)
             consume(text.bytes);
-        }
+        return text.failure;
+    };
+    if (threads <= 1) {
+        for (int block = 0; block < blocks; ++block)
+            if (const auto failure = handOn(writeBlock(block)))
+                return failure;
         return std::nullopt;
     }
 
@@ -326,7 +332,7 @@ std::optional<InvoiceBuildFailure> WriteLineBlocks(const SalesList& list, int fi
     std::atomic<int> lastNeeded{blocks - 1}; // no block after a failing one is needed
     const auto writeBlocks = [&] {
         for (int block = nextBlock++; block < blocks && block <= lastNeeded; block = nextBlock++) {
-            LinesText text = WriteLines(list, blockBegin(block), blockEnd(block), blockBegin(block) - first + 1);
+            LinesText text = writeBlock(block);
             if (text.failure || text.error) {
                 int needed = lastNeeded;
                 while (block < needed && !lastNeeded.compare_exchange_weak(needed, block)) {
@@ -354,11 +360,8 @@ std::optional<InvoiceBuildFailure> WriteLineBlocks(const SalesList& list, int fi
             blockDone.wait(lock, [&] { return done[std::size_t(block)]; });
             text = std::move(texts[std::size_t(block)]);
         }
-        if (text.error)
-            std::rethrow_exception(text.error);
-        if (text.failure)
-            return text.failure;
-        consume(text.bytes);
+        if (const auto failure = handOn(text))
+            return failure;
     }
     return std::nullopt;
 }

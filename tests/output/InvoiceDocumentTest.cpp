@@ -296,7 +296,11 @@ TEST(InvoiceDocument, LongListsKeepEveryNameWholeAcrossTheWritersBlocks)
     QXmlStreamReader reader(text);
     int line = 0;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"Spmc") {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"Xh") {
+            ASSERT_EQ(reader.readElementText(), QString::number(line + 1)) << "line " << line;
+        } else if (reader.name() == u"Spmc") {
             QString expected = names[line % 4] + QString::number(line);
             expected.replace(u"😀"_s, u"?"_s);
             ASSERT_EQ(reader.readElementText(), expected) << "line " << line;
@@ -305,4 +309,35 @@ TEST(InvoiceDocument, LongListsKeepEveryNameWholeAcrossTheWritersBlocks)
     }
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(line, 30000);
+}
+
+TEST(InvoiceDocument, InLongListsTheFirstFailingLineWinsWhicheverBlockHasIt)
+{
+    // Long lists are written in blocks side by side: the failure reported is still the
+    // one of the first failing line.
+    using Kind = InvoiceBuildFailure::Kind;
+    const FieldValue null;
+    const struct {
+        std::vector<std::pair<int, LineFields>> faults; // line index, its fields
+        Kind kind;
+        QString message;
+    } cases[] = {
+        {{{3000, With(DeskLine(), {{TaxClassCode, null}})}, {4500, With(DeskLine(), {{TaxRate, u"x"_s}})}},
+         Kind::MissingClassCode, u"开票清单的第 3001 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s},
+        {{{4000, With(DeskLine(), {{TaxClassCode, null}})}, {1200, With(DeskLine(), {{TaxRate, u"x"_s}})}},
+         Kind::BadValue, u"'x' is not a valid floating point value"_s},
+        {{{4999, With(DeskLine(), {{TaxClassCode, null}})}}, Kind::MissingClassCode,
+         u"开票清单的第 5000 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s},
+    };
+    for (const auto& c : cases) {
+        std::vector<LineFields> lines(5000, DeskLine());
+        for (const auto& [index, fields] : c.faults)
+            lines[std::size_t(index)] = fields;
+        const InvoiceBuildResult result = BuildInvoiceDocument(MakeSalesList(lines));
+        EXPECT_FALSE(result.document.has_value());
+        EXPECT_EQ(result.writtenLines, 0);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->kind, c.kind);
+        EXPECT_EQ(result.failure->message, c.message);
+    }
 }
