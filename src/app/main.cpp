@@ -2,12 +2,14 @@
 #include "app/MainForm.h"
 #include "app/QtUserInteraction.h"
 #include "app/update/StartUpdateCheck.h"
+#include "platform/MemoryReuse.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    qelvano::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // The title of the taskbar button and of the plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Qelvano"));

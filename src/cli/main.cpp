@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/GoodsCommand.h"
 #include "platform/FileVersion.h"
+#include "platform/MemoryReuse.h"
 #include "platform/Paths.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    qelvano::KeepFreedMemoryForReuse();
     if (argc > 1 && std::strcmp(argv[1], "convert") == 0) {
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
