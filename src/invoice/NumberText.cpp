@@ -143,16 +143,21 @@ QString GeneralNumberText(double value)
     return QString::fromLatin1(out, GeneralNumberChars(value, out));
 }
 
+int NonFiniteNumberChars(long double value, char* out)
+{
+    const std::string_view text = std::isnan(value) ? "NAN" : !std::isinf(value) ? "" : value > 0 ? "INF" : "-INF";
+    text.copy(out, text.size());
+    return int(text.size());
+}
+
 int GeneralNumberChars(double value, char (&out)[kGeneralNumberChars])
 {
+    if (const int length = NonFiniteNumberChars(value, out))
+        return length;
     const auto text = [&](std::string_view s) {
         s.copy(out, s.size());
         return int(s.size());
     };
-    if (std::isnan(value))
-        return text("NAN");
-    if (std::isinf(value))
-        return text(value > 0 ? "INF" : "-INF");
     // Whole numbers below 10^15 (quantities, most prices) have at most 15 digits, so their
     // general text is the integer itself: written without finding the digits first.
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {

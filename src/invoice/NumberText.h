@@ -11,6 +11,9 @@ namespace qelvano {
 QString GeneralNumberText(double value);
 // The same text, ASCII, into `out`; returns its length.
 inline constexpr int kGeneralNumberChars = 32;
+// "NAN", "INF" or "-INF" for a value that is not a finite number, into `out` (4 bytes at
+// least); returns its length, 0 for a finite value.
+int NonFiniteNumberChars(long double value, char* out);
 int GeneralNumberChars(double value, char (&out)[kGeneralNumberChars]);
 
 // The decimal number grammar of the sales list: optional spaces, an optional sign, digits

@@ -1,5 +1,7 @@
 #include "output/ExtendedNumber.h"
 
+#include "invoice/NumberText.h"
+
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -188,16 +190,12 @@ QString EighteenDigitText(Extended value)
 
 int EighteenDigitChars(Extended value, char (&out)[kEighteenDigitChars])
 {
-    const auto text = [&](std::string_view s) {
-        s.copy(out, s.size());
-        return int(s.size());
-    };
-    if (std::isnan(value))
-        return text("NAN");
-    if (std::isinf(value))
-        return text(value > 0 ? "INF" : "-INF");
-    if (value == 0)
-        return text("0");
+    if (const int length = NonFiniteNumberChars(value, out))
+        return length;
+    if (value == 0) {
+        out[0] = '0';
+        return 1;
+    }
 
     const bool negative = std::signbit(value);
     char digits[24];

@@ -2,6 +2,8 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,8 @@ TEST(GeneralNumberText, FifteenDigitsPlainOrExponent)
         // Rounding to 15 digits can carry into the next power of ten, which decides the form.
         {999999999999999.9, "1E15"}, {0.000099999999999999999, "0.0001"}, {-0.00009999, "-9.999E-5"},
         {0.1234567890123456, "0.123456789012346"}, {5e-324, "4.94065645841247E-324"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"}, {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GeneralNumberText(c.value), QString::fromLatin1(c.text)) << c.value;

@@ -3,6 +3,8 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,8 @@ TEST(EighteenDigitText, RoundsToEighteenDigitsAndPicksTheNotation)
         {123456789012345678901.0L, "1.23456789012345679E20"},
         {2.0L / 3.0L, "0.666666666666666667"},
         {1e4000L, "1E4000"},
+        {std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
+        {-std::numeric_limits<Extended>::infinity(), "-INF"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(EighteenDigitText(value), QString::fromLatin1(text)) << text;
