@@ -202,7 +202,7 @@ int GeneralNumberChars(double value, char (&out)[kGeneralNumberChars])
     return len;
 }
 
-std::optional<double> ParseDecimal(QStringView text)
+std::optional<std::string> DecimalGrammarText(QStringView text)
 {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b] == u' ')
@@ -210,16 +210,16 @@ std::optional<double> ParseDecimal(QStringView text)
     while (e > b && text[e - 1] == u' ')
         --e;
     std::string s;
-    s.reserve(e - b);
+    s.reserve(std::size_t(e - b));
     qsizetype i = b;
-    auto at = [&](qsizetype k) { return k < e ? text[k].unicode() : char16_t(0); };
-    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto at = [&](qsizetype k) { return k < e ? text[k].unicode() : char16_t(0); };
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     if (at(i) == u'+' || at(i) == u'-')
         s.push_back(char(text[i++].unicode()));
     int mantissaDigits = 0;
     bool point = false;
     for (; i < e; ++i) {
-        char16_t c = text[i].unicode();
+        const char16_t c = text[i].unicode();
         if (isDigit(c)) {
             ++mantissaDigits;
         } else if (c == u'.' && !point) {
@@ -244,6 +244,15 @@ std::optional<double> ParseDecimal(QStringView text)
     }
     if (i != e)
         return std::nullopt;
+    return s;
+}
+
+std::optional<double> ParseDecimal(QStringView text)
+{
+    const std::optional<std::string> ascii = DecimalGrammarText(text);
+    if (!ascii)
+        return std::nullopt;
+    const std::string& s = *ascii;
     // from_chars takes no leading '+'.
     const char* first = s.data() + (s[0] == '+' ? 1 : 0);
     double v = 0;

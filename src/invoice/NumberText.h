@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string>
 
 namespace qelvano {
 
@@ -21,6 +22,9 @@ int GeneralNumberChars(double value, char (&out)[kGeneralNumberChars]);
 // spaces, nothing else. Returns nothing for any other text, empty text included, and for
 // values outside the double range.
 std::optional<double> ParseDecimal(QStringView text);
+// The text in that grammar as ASCII, without the spaces at its ends ("-1.5e3"); nothing
+// for a text outside it.
+std::optional<std::string> DecimalGrammarText(QStringView text);
 
 // Rounds half away from zero on the value's 15-digit decimal form (2.675 -> 2.68).
 double RoundDecimals(double value, int digits);

@@ -23,8 +23,6 @@ locale_t CLocale()
     return c;
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 // 10^n for n up to 27: 5^27 still fits a 64-bit significand, so every entry is exact.
 Extended PowerOfTen(int n)
 {
@@ -76,39 +74,10 @@ std::optional<Extended> PlainDecimalValue(std::string_view text)
 
 std::optional<Extended> ReadExtendedNumber(QStringView text)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    std::string ascii;
-    ascii.reserve(std::size_t(e - b));
-    qsizetype i = b;
-    if (i < e && (text[i] == u'+' || text[i] == u'-'))
-        ascii.push_back(char(text[i++].unicode()));
-    int digits = 0;
-    for (; i < e && IsDigit(text[i].unicode()); ++i, ++digits)
-        ascii.push_back(char(text[i].unicode()));
-    if (i < e && text[i] == u'.') {
-        ascii.push_back('.');
-        for (++i; i < e && IsDigit(text[i].unicode()); ++i, ++digits)
-            ascii.push_back(char(text[i].unicode()));
-    }
-    if (digits == 0)
+    const std::optional<std::string> grammarText = DecimalGrammarText(text);
+    if (!grammarText)
         return std::nullopt;
-    if (i < e && (text[i] == u'e' || text[i] == u'E')) {
-        ascii.push_back('e');
-        ++i;
-        if (i < e && (text[i] == u'+' || text[i] == u'-'))
-            ascii.push_back(char(text[i++].unicode()));
-        int exponentDigits = 0;
-        for (; i < e && IsDigit(text[i].unicode()); ++i, ++exponentDigits)
-            ascii.push_back(char(text[i].unicode()));
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != e)
-        return std::nullopt;
+    const std::string& ascii = *grammarText;
     if (const std::optional<Extended> plain = PlainDecimalValue(ascii))
         return plain;
     char* end = nullptr;
