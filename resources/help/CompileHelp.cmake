@@ -1,4 +1,4 @@
-# cmake -DHHC=<hhc.exe> -DSOURCE=<help folder> -DWORK=<scratch folder> -DOUTPUT=<.chm> -P CompileHelp.cmake
+# cmake -DHHC=<chmcmd or hhc.exe> -DSOURCE=<help folder> -DWORK=<scratch folder> -DOUTPUT=<.chm> -P CompileHelp.cmake
 # Compiles the help page into the Windows help file. hhc reports success with exit code 1,
 # so the result is judged by the file it leaves.
 file(REMOVE_RECURSE ${WORK})

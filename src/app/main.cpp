@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "app/QtUserInteraction.h"
 #include "app/update/StartUpdateCheck.h"
+#include "platform/DataFolder.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Shell.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
 
     qelvano::QtUserInteraction ui;
     qelvano::SystemShell shell;
+    // Before the settings are read: where the program folder is not writable, the user's own
+    // copies of the settings and the catalogue are made on first use.
+    if (const QString problem = qelvano::PrepareDataFolder(); !problem.isEmpty())
+        ui.ShowWarning(problem);
     int result = 0;
     {
         qelvano::AppEnvironment environment = qelvano::AppEnvironment::ForThisProgram();

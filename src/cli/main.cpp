@@ -1,5 +1,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/GoodsCommand.h"
+#include "platform/Console.h"
+#include "platform/DataFolder.h"
 #include "platform/FileVersion.h"
 #include "platform/MemoryReuse.h"
 #include "platform/Paths.h"
@@ -10,24 +12,23 @@
 int main(int argc, char* argv[])
 {
     qelvano::KeepFreedMemoryForReuse();
-    if (argc > 1 && std::strcmp(argv[1], "convert") == 0) {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = qelvano::CommandLineArguments(argc, argv).mid(1);
+    const bool usesCatalogue = !arguments.isEmpty() && (arguments[0] == u"convert" || arguments[0] == u"goods");
+    if (usesCatalogue) {
+        const QString problem = qelvano::PrepareDataFolder();
+        if (!problem.isEmpty())
+            qelvano::WriteConsoleText(stderr, problem + u'\n');
+    }
+    if (!arguments.isEmpty() && arguments[0] == u"convert")
         return qelvano::cli::RunConvert(arguments);
-    }
-    if (argc > 1 && std::strcmp(argv[1], "goods") == 0) {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
+    if (!arguments.isEmpty() && arguments[0] == u"goods")
         return qelvano::cli::RunGoods(arguments);
-    }
     if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
         // The version recorded in this executable's own file, as the window title shows it.
         const QString version = qelvano::FileVersionText(qelvano::ExecutableFilePath());
         std::printf("qelvano-cli %s\n", version.toUtf8().constData());
         return 0;
     }
-    std::fprintf(stderr, "用法 / Usage: qelvano-cli --version\n       qelvano-cli convert --help\n       qelvano-cli goods --help\n");
+    qelvano::WriteConsoleText(stderr, QStringLiteral(u"用法 / Usage: qelvano-cli --version\n       qelvano-cli convert --help\n       qelvano-cli goods --help\n"));
     return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 #include "output/ExtendedNumber.h"
 
 #include "invoice/NumberText.h"
+#include "platform/CLocaleNumber.h"
 
 #include <array>
 #include <cerrno>
@@ -8,20 +9,11 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <string_view>
 
 namespace qelvano {
 namespace {
-
-// strtold follows LC_NUMERIC, which QCoreApplication sets from the environment; the file
-// always uses ".", so numbers are read in the C locale whatever the user's settings.
-locale_t CLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return c;
-}
 
 // 10^n for n up to 27: 5^27 still fits a 64-bit significand, so every entry is exact.
 Extended PowerOfTen(int n)
@@ -82,7 +74,7 @@ std::optional<Extended> ReadExtendedNumber(QStringView text)
         return plain;
     char* end = nullptr;
     errno = 0;
-    const Extended value = strtold_l(ascii.c_str(), &end, CLocale());
+    const Extended value = StrtoldC(ascii.c_str(), &end);
     if (end != ascii.c_str() + ascii.size() || std::isinf(value))
         return std::nullopt;
     return value;

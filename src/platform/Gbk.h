@@ -6,7 +6,8 @@
 namespace qelvano {
 
 // The files the program reads and writes as text (settings, invoice file, goods export
-// file) are GBK, code page 936. Qt's ICU-backed codec does the conversion.
+// file) are GBK, code page 936: converted by Qt's ICU-backed codec, on Windows by the
+// system's code page 936, with the same bytes and the same "?" on both.
 
 // Characters GBK cannot hold become "?".
 QByteArray EncodeGbk(QStringView text);

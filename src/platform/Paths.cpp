@@ -1,5 +1,8 @@
 #include "platform/Paths.h"
 
+#include "platform/DataFolder.h"
+#include "platform/ShippedFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -63,12 +66,12 @@ QString SettingsFilePath()
     const QString name = exe.fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString base = dot < 0 ? name : name.left(dot);
-    return ExeFolder() + base + u".ini"_s;
+    return DataFolder() + base + u".ini"_s;
 }
 
 QString GoodsDatabasePath()
 {
-    return ExeFolder() + u"data.dll"_s;
+    return DataFolder() + GoodsDatabaseFileName();
 }
 
 QString DesktopFolder()

@@ -7,9 +7,10 @@ namespace qelvano {
 QString ExecutableFilePath();
 // The executable's folder with its trailing separator.
 QString ExeFolder();
-// The executable's path with its extension replaced by ".ini".
+// The executable's file name with its extension replaced by ".ini", in DataFolder() (beside
+// the executable unless its folder is not writable).
 QString SettingsFilePath();
-// "data.dll" in ExeFolder.
+// "data.dll" in DataFolder().
 QString GoodsDatabasePath();
 // The user's Desktop folder with a trailing separator, or empty when there is none.
 QString DesktopFolder();
