@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6
-  libgsf-1-dev libsqlite3-dev libexpat1-dev libpugixml-dev
+  libzip-dev libsqlite3-dev libexpat1-dev libpugixml-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk
 )

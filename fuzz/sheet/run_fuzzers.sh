@@ -11,9 +11,6 @@ seconds=${2:-240}
 work=$here/../corpus-run/sheet
 mkdir -p "$work/artifacts"
 targets=${3:-xls xlsx biff ooxml}
-# The suppression names libgsf, which the fast unwinder cannot see past glib's frames.
-export ASAN_OPTIONS=fast_unwind_on_malloc=0
-export LSAN_OPTIONS=suppressions=$here/lsan.supp
 for target in $targets; do
   mkdir -p "$work/$target"
   cp -n "$here/corpus-$target"/* "$work/$target/" 2>/dev/null || true

@@ -3,7 +3,7 @@
 #include "sheet/BiffRecords.h"
 #include "sheet/BiffSharedStrings.h"
 #include "sheet/BiffWorksheet.h"
-#include "sheet/GsfContainer.h"
+#include "sheet/CompoundFile.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/LoadedWorkbook.h"
 
@@ -95,23 +95,17 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& stream, const Loa
 
 std::unique_ptr<Workbook> ReadXlsFile(const QByteArray& file, const LoadLimits& limits)
 {
-    GsfInputPtr input = MemoryInput(file);
-    GsfInfilePtr ole = OpenOle2(input.get());
-    if (!ole)
-        Fail(LoadFailure::Damaged);
+    const CompoundFile ole(file);
     // Office keeps an encrypted .xlsx in a compound file with these two streams.
-    if (OleChild(ole.get(), "EncryptionInfo") || OleChild(ole.get(), "EncryptedPackage"))
+    if (ole.hasStream(u"EncryptionInfo") || ole.hasStream(u"EncryptedPackage"))
         Fail(LoadFailure::Encrypted);
-    GsfInputPtr stream = OleChild(ole.get(), "Workbook");
-    if (!stream) {
-        if (OleChild(ole.get(), "Book"))
-            Fail(LoadFailure::OldFormat); // Excel 5 and 95 named their stream so
-        Fail(LoadFailure::NotWorkbook);   // some other compound document (Word, ...)
-    }
-    // A stream cannot be longer than the file holding it.
-    if (gsf_input_size(stream.get()) > file.size())
-        Fail(LoadFailure::Damaged);
-    return ReadWorkbookStream(ReadAll(stream.get(), limits.maxSheetBytes), limits);
+    std::unique_ptr<PartStream> stream = ole.stream(u"Workbook");
+    if (!stream)
+        stream = ole.stream(u"Book"); // Excel 5 and 95 named their stream so, and some
+                                      // other writers of BIFF8; the globals BOF tells them apart
+    if (!stream)
+        Fail(LoadFailure::NotWorkbook); // some other compound document (Word, ...)
+    return ReadWorkbookStream(ReadAll(*stream, limits.maxSheetBytes), limits);
 }
 
 } // namespace qelvano::sheet::biff

@@ -1,6 +1,6 @@
 #include "sheet/ExpatParse.h"
 
-#include "sheet/GsfContainer.h"
+#include "sheet/PartStream.h"
 #include "sheet/LoadFailure.h"
 
 #include <expat.h>
@@ -41,18 +41,17 @@ ExpatParse::ExpatParse(XmlNames names, XmlHandler& handler)
     XML_SetParamEntityParsing(parser_.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 }
 
-void ExpatParse::readFrom(GsfInput* input, std::int64_t maxBytes)
+void ExpatParse::readFrom(PartStream* input, std::int64_t maxBytes)
 {
     // No copy between the inflater and expat: the part is inflated into expat's buffer.
-    std::int64_t remaining = CheckedSize(input, maxBytes);
+    std::int64_t remaining = CheckedSize(*input, maxBytes);
     constexpr std::int64_t kChunk = 64 * 1024;
     while (remaining > 0) {
         const int n = static_cast<int>(std::min(kChunk, remaining));
         void* buffer = XML_GetBuffer(parser_.get(), n);
         if (!buffer)
             throw std::bad_alloc();
-        if (!gsf_input_read(input, static_cast<size_t>(n), static_cast<guint8*>(buffer)))
-            Fail(LoadFailure::Damaged);
+        input->read(static_cast<char*>(buffer), static_cast<std::size_t>(n));
         remaining -= n;
         check(XML_ParseBuffer(parser_.get(), n, XML_FALSE));
     }

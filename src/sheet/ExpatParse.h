@@ -3,8 +3,6 @@
 // through, whole (ParseXmlPart) or around the slices pugixml reads (ParseRowSlices).
 #include "sheet/XmlPartReader.h"
 
-#include <gsf/gsf-input.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -23,7 +21,7 @@ public:
     ExpatParse(XmlNames names, XmlHandler& handler);
 
     // Inflates the part straight into expat's buffer, at most maxBytes of it.
-    void readFrom(GsfInput* input, std::int64_t maxBytes);
+    void readFrom(PartStream* input, std::int64_t maxBytes);
     // Parses the next bytes of the document; last marks its end. Throws as ParseXmlPart.
     void feed(const char* data, std::size_t size, bool last);
 

@@ -47,13 +47,13 @@ private:
 
 } // namespace
 
-std::vector<Relationship> ReadRelationships(GsfInfile* zip, const QString& sourcePart, const LoadLimits& limits)
+std::vector<Relationship> ReadRelationships(const ZipPackage& zip, const QString& sourcePart, const LoadLimits& limits)
 {
     const qsizetype slash = sourcePart.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : sourcePart.left(slash + 1);
     const QString file = sourcePart.mid(slash + 1);
     std::vector<Relationship> relationships;
-    GsfInputPtr part = ZipMember(zip, folder + QStringLiteral("_rels/") + file + QStringLiteral(".rels"));
+    const std::unique_ptr<PartStream> part = zip.part(folder + QStringLiteral("_rels/") + file + QStringLiteral(".rels"));
     if (!part)
         return relationships;
     RelationshipsHandler handler(sourcePart, relationships);

@@ -2,7 +2,7 @@
 // The package layer of .xlsx: parts in a ZIP archive, tied together by relationship
 // parts ("_rels/<name>.rels") whose targets are relative to the source part's folder
 // or absolute from the package root.
-#include "sheet/GsfContainer.h"
+#include "sheet/ZipPackage.h"
 #include "sheet/LoadLimits.h"
 
 #include <QString>
@@ -22,7 +22,7 @@ struct Relationship {
 };
 
 // The relationships of sourcePart ("" for the package itself); empty when it has none.
-std::vector<Relationship> ReadRelationships(GsfInfile* zip, const QString& sourcePart, const LoadLimits& limits);
+std::vector<Relationship> ReadRelationships(const ZipPackage& zip, const QString& sourcePart, const LoadLimits& limits);
 
 // Resolves a relationship target against the part it comes from: "worksheets/sheet1.xml"
 // from "xl/workbook.xml" is "xl/worksheets/sheet1.xml"; "/xl/a.xml" is "xl/a.xml";

@@ -94,18 +94,18 @@ private:
 } // namespace
 
 // A long list of <si> inside <sst>: read in slices, as a worksheet's rows are.
-std::vector<QString> ReadSharedStrings(GsfInput* part, const LoadLimits& limits)
+std::vector<QString> ReadSharedStrings(PartStream* part, const LoadLimits& limits)
 {
     try {
         std::vector<QString> strings;
-        SharedStringsHandler handler(strings, gsf_input_size(part));
+        SharedStringsHandler handler(strings, part->size());
         ParseRowSlices(part, limits.maxSharedStringBytes, "sst", "si", handler);
         return strings;
     } catch (const SlicesDeclined&) {
         RewindPart(part);
     }
     std::vector<QString> strings;
-    SharedStringsHandler handler(strings, gsf_input_size(part));
+    SharedStringsHandler handler(strings, part->size());
     ParseXmlPart(part, limits.maxSharedStringBytes, XmlNames::Prefixed, handler);
     return strings;
 }

@@ -1,6 +1,5 @@
 #include "sheet/OoxmlWorkbook.h"
 
-#include "sheet/GsfContainer.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/LoadedWorkbook.h"
 #include "sheet/OoxmlPackage.h"
@@ -51,8 +50,7 @@ private:
 // The shared state of a package: the file's bytes and what all sheets need.
 struct Package {
     QByteArray file;
-    GsfInputPtr input;
-    GsfInfilePtr zip;
+    std::unique_ptr<ZipPackage> zip;
     std::vector<QString> sharedStrings;
     bool date1904 = false;
 };
@@ -86,18 +84,15 @@ std::shared_ptr<Package> OpenPackage(const QByteArray& file, const LoadLimits& l
 {
     auto package = std::make_shared<Package>();
     package->file = file;
-    package->input = MemoryInput(package->file);
-    package->zip = OpenZip(package->input.get());
-    if (!package->zip)
-        Fail(LoadFailure::Damaged);
-    GsfInfile* zip = package->zip.get();
+    package->zip = std::make_unique<ZipPackage>(package->file);
+    const ZipPackage& zip = *package->zip;
 
     const auto packageRelationships = ReadRelationships(zip, QString(), limits);
     const Relationship* office = FindByType(packageRelationships, u"officeDocument");
     const QString workbookPart = office ? office->target : QStringLiteral("xl/workbook.xml");
-    GsfInputPtr workbookInput = ZipMember(zip, workbookPart);
+    const std::unique_ptr<PartStream> workbookInput = zip.part(workbookPart);
     if (!workbookInput) {
-        if (ZipMember(zip, QStringLiteral("xl/workbook.bin")))
+        if (zip.part(QStringLiteral("xl/workbook.bin")))
             Fail(LoadFailure::BinaryXlsb);
         Fail(LoadFailure::NotWorkbook); // some other ZIP: a Word document, an OpenDocument file...
     }
@@ -110,7 +105,7 @@ std::shared_ptr<Package> OpenPackage(const QByteArray& file, const LoadLimits& l
     const auto relationships = ReadRelationships(zip, workbookPart, limits);
 
     if (const Relationship* strings = FindByType(relationships, u"sharedStrings")) {
-        GsfInputPtr part = ZipMember(zip, strings->target);
+        const std::unique_ptr<PartStream> part = zip.part(strings->target);
         if (!part)
             Fail(LoadFailure::Damaged);
         package->sharedStrings = ReadSharedStrings(part.get(), limits);
@@ -126,9 +121,9 @@ std::shared_ptr<Package> OpenPackage(const QByteArray& file, const LoadLimits& l
     return package;
 }
 
-GsfInputPtr WorksheetInput(const Package& package, const WorksheetPart& sheet)
+std::unique_ptr<PartStream> WorksheetInput(const Package& package, const WorksheetPart& sheet)
 {
-    GsfInputPtr part = ZipMember(package.zip.get(), sheet.target);
+    std::unique_ptr<PartStream> part = package.zip->part(sheet.target);
     if (!part)
         Fail(LoadFailure::Damaged);
     return part;

@@ -395,28 +395,28 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
+std::unique_ptr<SheetCells> ReadWorksheet(PartStream* part, const QString& name, const WorksheetContext& context,
                                           const LoadLimits& limits)
 {
     try {
         auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
-        WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
+        WorksheetHandler handler(*cells, context, part->size(), limits);
         ParseRowSlices(part, limits.maxSheetBytes, "sheetData", "row", handler);
         return cells;
     } catch (const SlicesDeclined&) {
         RewindPart(part);
     }
     auto cells = std::make_unique<SheetCells>(name, limits.maxCells);
-    WorksheetHandler handler(*cells, context, gsf_input_size(part), limits);
+    WorksheetHandler handler(*cells, context, part->size(), limits);
     ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
     return cells;
 }
 
-void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor)
+void StreamWorksheet(PartStream* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor)
 {
     try {
         RowStream rows(visitor, limits.maxCells);
-        WorksheetHandler handler(rows, context, gsf_input_size(part), limits);
+        WorksheetHandler handler(rows, context, part->size(), limits);
         ParseRowSlices(part, limits.maxSheetBytes, "sheetData", "row", handler);
         rows.finish();
         return;
@@ -425,7 +425,7 @@ void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const Load
         RewindPart(part);
     }
     RowStream rows(visitor, limits.maxCells);
-    WorksheetHandler handler(rows, context, gsf_input_size(part), limits);
+    WorksheetHandler handler(rows, context, part->size(), limits);
     ParseXmlPart(part, limits.maxSheetBytes, XmlNames::Prefixed, handler);
     rows.finish();
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include "sheet/LoadLimits.h"
 #include "sheet/PartParsing.h"
+#include "sheet/PartStream.h"
 #include "sheet/SheetCells.h"
 
 #include <QByteArrayView>
-#include <gsf/gsf-input.h>
 
 #include <memory>
 #include <vector>
@@ -20,11 +20,11 @@ struct WorksheetContext {
 // Reads <sheetData>: rows and cells with or without their "r" reference; cell types
 // s, str, inlineStr, b, e, n and d; a formula <f> gives its cached <v>, and a formula
 // saved without one reads as a formula with an empty text result.
-std::unique_ptr<SheetCells> ReadWorksheet(GsfInput* part, const QString& name, const WorksheetContext& context,
+std::unique_ptr<SheetCells> ReadWorksheet(PartStream* part, const QString& name, const WorksheetContext& context,
                                           const LoadLimits& limits);
 // The same cells handed to `visitor` row by row. Throws RowsOutOfOrder when the part
 // stores a row after a later one.
-void StreamWorksheet(GsfInput* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor);
+void StreamWorksheet(PartStream* part, const WorksheetContext& context, const LoadLimits& limits, RowVisitor& visitor);
 std::unique_ptr<SheetCells> ParseWorksheet(QByteArrayView xml, const QString& name,
                                            const WorksheetContext& context, const LoadLimits& limits,
                                            PartParsing parsing = PartParsing::AsLoaded);

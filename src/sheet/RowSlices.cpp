@@ -1,7 +1,7 @@
 #include "sheet/RowSlices.h"
 
 #include "sheet/ExpatParse.h"
-#include "sheet/GsfContainer.h"
+#include "sheet/PartStream.h"
 #include "sheet/LoadFailure.h"
 
 #include <expat.h>
@@ -447,19 +447,18 @@ void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view 
 
 } // namespace
 
-void RewindPart(GsfInput* part)
+void RewindPart(PartStream* part)
 {
-    if (gsf_input_seek(part, 0, G_SEEK_SET))
-        Fail(LoadFailure::Damaged);
+    part->rewind();
 }
 
-void ParseRowSlices(GsfInput* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
+void ParseRowSlices(PartStream* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
                     XmlHandler& handler, std::size_t sliceBytes)
 {
-    const std::int64_t size = CheckedSize(part, maxBytes);
+    const std::int64_t size = CheckedSize(*part, maxBytes);
     const ReadBytes read = [part](char* into, std::size_t n) {
-        if (n > 0 && !gsf_input_read(part, n, reinterpret_cast<guint8*>(into)))
-            Fail(LoadFailure::Damaged);
+        if (n > 0)
+            part->read(into, n);
     };
     ParseSlices(size, read, container, element, handler, sliceBytes);
 }

@@ -14,7 +14,6 @@
 #include "sheet/XmlPartReader.h"
 
 #include <QByteArrayView>
-#include <gsf/gsf-input.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,13 +33,13 @@ inline constexpr std::size_t kRowSliceBytes = 262144;
 // handler calls, except that character data may come in other pieces. `container` and
 // `element` are local names ("sheetData", "row"); sliceBytes is how much is read ahead
 // before each cut. Throws UserError as ParseXmlPart, or SlicesDeclined.
-void ParseRowSlices(GsfInput* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
+void ParseRowSlices(PartStream* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
                     XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
 void ParseRowSlices(QByteArrayView document, std::string_view container, std::string_view element,
                     XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
 
 // Back to the part's start, for the second parse after SlicesDeclined. Throws UserError
 // (Damaged) when the part cannot be read again.
-void RewindPart(GsfInput* part);
+void RewindPart(PartStream* part);
 
 } // namespace qelvano::sheet

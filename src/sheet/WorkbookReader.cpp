@@ -39,6 +39,18 @@ bool IsBareOldBiff(const QByteArray& data)
            length <= 16;
 }
 
+// A BIFF5 or BIFF8 workbook stream without a compound file around it: the globals BOF
+// first. Some exporting programs write the stream alone under an .xls name.
+bool IsBareWorkbookStream(const QByteArray& data)
+{
+    if (data.size() < 8)
+        return false;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(data.data());
+    const std::uint16_t length = biff::U16(p + 2);
+    return biff::U16(p) == biff::kBof && length >= 8 && length <= 32 &&
+           biff::U16(p + 6) == biff::kSubstreamGlobals;
+}
+
 // Web pages, XML (such as Excel 2003 XML spreadsheets) and CSV saved under an Excel
 // name: text without NUL bytes at the start, or markup after a byte order mark.
 bool LooksLikeText(const QByteArray& data)
@@ -69,6 +81,11 @@ std::unique_ptr<Workbook> ReadByContent(const QByteArray& data, const LoadLimits
         return ooxml::ReadXlsxFile(data, limits);
     if (IsBareOldBiff(data))
         Fail(LoadFailure::OldFormat);
+    if (IsBareWorkbookStream(data)) {
+        if (data.size() > limits.maxSheetBytes)
+            Fail(LoadFailure::TooMuchData);
+        return biff::ReadWorkbookStream(data, limits); // reads BIFF8, reports BIFF5 as too old
+    }
     if (!data.isEmpty() && LooksLikeText(data))
         Fail(LoadFailure::WebPageOrText);
     Fail(LoadFailure::NotWorkbook);

@@ -28,7 +28,7 @@ const char* NamespacedAttribute(const char** attributes, std::string_view namesp
     return nullptr;
 }
 
-void ParseXmlPart(GsfInput* part, std::int64_t maxBytes, XmlNames names, XmlHandler& handler)
+void ParseXmlPart(PartStream* part, std::int64_t maxBytes, XmlNames names, XmlHandler& handler)
 {
     ExpatParse parse(names, handler);
     parse.readFrom(part, maxBytes);

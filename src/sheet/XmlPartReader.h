@@ -5,8 +5,6 @@
 // refusing it means no entity, internal or external, is ever expanded or fetched.
 #include <QByteArrayView>
 
-#include <gsf/gsf-input.h>
-
 #include <cstdint>
 #include <string_view>
 
@@ -15,6 +13,8 @@ class xml_node;
 }
 
 namespace qelvano::sheet {
+
+class PartStream;
 
 // How element and attribute names reach the handler.
 enum class XmlNames {
@@ -57,7 +57,7 @@ const char* NamespacedAttribute(const char** attributes, std::string_view namesp
 // Parses a part, at most maxBytes of it. Throws UserError: Damaged for XML that is not
 // well-formed or has a DOCTYPE, TooMuchData past maxBytes; exceptions thrown by the
 // handler are passed on (the parse stops first, so none crosses expat).
-void ParseXmlPart(GsfInput* part, std::int64_t maxBytes, XmlNames names, XmlHandler& handler);
+void ParseXmlPart(PartStream* part, std::int64_t maxBytes, XmlNames names, XmlHandler& handler);
 void ParseXml(QByteArrayView document, XmlNames names, XmlHandler& handler);
 
 } // namespace qelvano::sheet

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"encrypted.xls", LoadFailure::Encrypted},
                       BadFile{"truncated.xls", LoadFailure::Damaged},
                       BadFile{"truncated.xlsx", LoadFailure::Damaged},
+                      BadFile{"crc-mismatch.xlsx", LoadFailure::Damaged},
                       BadFile{"cyclic-chain.xls", LoadFailure::Damaged},
                       BadFile{"chain-out-of-range.xls", LoadFailure::Damaged},
                       BadFile{"declared-huge.xlsx", LoadFailure::TooMuchData},
@@ -120,9 +121,11 @@ TEST(BadFiles, OtherCompoundDocumentsAndXlsbAreNotWorkbooks)
 
 TEST(BadFiles, ExcelFourAndOlderFilesAreReportedAsTooOld)
 {
-    // BIFF2-BIFF4 files are a bare record stream starting with their BOF record.
+    // BIFF2-BIFF4 files are a bare record stream starting with their BOF record; a BIFF5
+    // workbook stream may come so too, without its compound file.
     const QByteArray bofs[] = {QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00", 8),
-                               QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10)};
+                               QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10),
+                               QByteArray("\x09\x08\x08\x00\x00\x05\x05\x00\x00\x00\x00\x00", 12)};
     for (const QByteArray& bof : bofs) {
         const QByteArray file = bof + QByteArray(64, '\0');
         try {

@@ -1,13 +1,8 @@
 #include "SheetTestSupport.h"
 
-#include "sheet/GsfContainer.h"
-
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile-zip.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-
 #include <QFile>
+
+#include <zip.h>
 
 #include <bit>
 #include <cmath>
@@ -57,62 +52,36 @@ std::vector<CellValue> NonEmptyCells(const Worksheet& sheet)
     return cells;
 }
 
-namespace {
-
-QByteArray Finish(GsfOutfile* outfile, GsfOutput* sink)
-{
-    gsf_output_close(GSF_OUTPUT(outfile));
-    g_object_unref(outfile);
-    const auto* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-    QByteArray data(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(gsf_output_size(sink)));
-    gsf_output_close(sink);
-    g_object_unref(sink);
-    return data;
-}
-
-void WriteMember(GsfOutfile* outfile, const QString& name, const QByteArray& data, bool isZip)
-{
-    // ZIP members may sit in folders: create them on the way.
-    GsfOutfile* folder = outfile;
-    std::vector<GsfOutput*> opened;
-    const QStringList steps = name.split(QLatin1Char('/'));
-    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
-        GsfOutput* dir = gsf_outfile_new_child(folder, steps[i].toUtf8().constData(), TRUE);
-        opened.push_back(dir);
-        folder = GSF_OUTFILE(dir);
-    }
-    GsfOutput* child = isZip ? gsf_outfile_new_child_full(folder, steps.last().toUtf8().constData(), FALSE,
-                                                          "compression-level", 8 /* GSF_ZIP_DEFLATED */, nullptr)
-                             : gsf_outfile_new_child(folder, steps.last().toUtf8().constData(), FALSE);
-    gsf_output_write(child, static_cast<size_t>(data.size()), reinterpret_cast<const guint8*>(data.constData()));
-    gsf_output_close(child);
-    g_object_unref(child);
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-        gsf_output_close(*it);
-        g_object_unref(*it);
-    }
-}
-
-} // namespace
-
 QByteArray MakeZip(const std::vector<std::pair<QString, QByteArray>>& members)
 {
-    EnsureGsfInitialised();
-    GsfOutput* sink = gsf_output_memory_new();
-    GsfOutfile* zip = gsf_outfile_zip_new(sink, nullptr);
-    for (const auto& [name, data] : members)
-        WriteMember(zip, name, data, true);
-    return Finish(zip, sink);
-}
-
-QByteArray MakeOle2(const std::vector<std::pair<QString, QByteArray>>& streams)
-{
-    EnsureGsfInitialised();
-    GsfOutput* sink = gsf_output_memory_new();
-    GsfOutfile* ole = gsf_outfile_msole_new(sink);
-    for (const auto& [name, data] : streams)
-        WriteMember(ole, name, data, false);
-    return Finish(ole, sink);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* sink = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(sink); // kept past zip_close, to read the archive back
+    zip_t* archive = zip_open_from_source(sink, ZIP_TRUNCATE, &error);
+    if (!archive)
+        throw std::runtime_error("cannot start a ZIP archive");
+    for (const auto& [name, data] : members) {
+        zip_source_t* member = zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), member, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            throw std::runtime_error("cannot add " + name.toStdString());
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+    }
+    if (zip_close(archive) != 0)
+        throw std::runtime_error("cannot write the ZIP archive");
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    QByteArray bytes;
+    if (zip_source_stat(sink, &stat) == 0 && zip_source_open(sink) == 0) {
+        bytes.resize(static_cast<qsizetype>(stat.size));
+        const zip_int64_t n = zip_source_read(sink, bytes.data(), stat.size);
+        zip_source_close(sink);
+        bytes.resize(static_cast<qsizetype>(std::max<zip_int64_t>(n, 0)));
+    }
+    zip_source_free(sink);
+    zip_error_fini(&error);
+    return bytes;
 }
 
 QByteArray U16(std::uint16_t v)

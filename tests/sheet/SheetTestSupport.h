@@ -29,9 +29,11 @@ void PrintTo(const CellValue& cell, std::ostream* os);
 // Every non-empty cell of the used range, row by row.
 std::vector<CellValue> NonEmptyCells(const Worksheet& sheet);
 
-// Containers built with libgsf's writers, for inputs no office program writes.
+// Containers for inputs no office program writes: a ZIP archive of deflated members
+// (libzip's writer), and a compound file of streams in its root storage, with sectors of
+// 1 << sectorShift bytes (512 or 4096) and the streams under 4096 bytes in the mini stream.
 QByteArray MakeZip(const std::vector<std::pair<QString, QByteArray>>& members);
-QByteArray MakeOle2(const std::vector<std::pair<QString, QByteArray>>& streams);
+QByteArray MakeOle2(const std::vector<std::pair<QString, QByteArray>>& streams, int sectorShift = 9);
 
 // BIFF8 records by hand.
 QByteArray Record(std::uint16_t id, const QByteArray& payload);

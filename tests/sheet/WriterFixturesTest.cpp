@@ -163,6 +163,20 @@ TEST(BothFormats, GiveTheSameCellsForTheSameWorkbook)
     }
 }
 
+TEST(WriterFixtures, TheBiff8StreamUnderOtherNamesOrAloneReadsTheSame)
+{
+    // "Book" or "BOOK" in place of "Workbook"; an empty "Book" beside "Workbook", which
+    // is the one read; the stream without its compound file.
+    const auto expected = Workbook::Load(FixturePath(QStringLiteral("kinds-xlwt.xls")));
+    for (const char* file : {"book-stream.xls", "book-upper.xls", "workbook-and-book.xls", "bare-biff8.xls"}) {
+        SCOPED_TRACE(file);
+        const auto workbook = Workbook::Load(FixturePath(QString::fromUtf8(file)));
+        ASSERT_EQ(workbook->worksheetCount(), 2);
+        EXPECT_EQ(workbook->worksheet(1).name(), expected->worksheet(1).name());
+        EXPECT_EQ(NonEmptyCells(workbook->worksheet(0)), NonEmptyCells(expected->worksheet(0)));
+    }
+}
+
 TEST(WriterFixtures, EmptyWorkbookHasAnEmptyUsedRange)
 {
     for (const char* file : {"empty-openpyxl.xlsx", "empty-xlwt.xls"}) {
