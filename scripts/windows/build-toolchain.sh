@@ -21,7 +21,7 @@ install_packages() {
   local wanted=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
     wine64 nsis fp-utils xvfb xauth
-    qt6-base-dev qt6-base-dev-tools cmake ninja-build pkg-config dpkg-dev tcl m4 autoconf xz-utils
+    qt6-base-dev qt6-base-dev-tools cmake ninja-build pkg-config dpkg-dev tcl m4 autoconf xz-utils locales
   )
   local missing=()
   for p in "${wanted[@]}"; do
@@ -194,7 +194,19 @@ recipe_nettle() {
     && make -j"$jobs" > build.log 2>&1 && make install > install.log 2>&1)
 }
 
+# Wine takes the Windows code page from the Unix locale: zh_CN.UTF-8 makes it 936, a Chinese
+# Windows.
+enable_chinese_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    log "generating the zh_CN.UTF-8 locale"
+    sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+  fi
+}
+
 install_packages
+enable_chinese_locale
 enable_sources
 mkdir -p "$work" "$prefix"
 started=$SECONDS

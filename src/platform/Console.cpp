@@ -1,9 +1,9 @@
 #include "platform/Console.h"
 
 #ifdef Q_OS_WIN
+#include <windows.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #endif
 
 namespace qelvano {

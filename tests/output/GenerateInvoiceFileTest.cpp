@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 using namespace qelvano;
 using namespace qelvano::testing;
@@ -185,6 +187,9 @@ TEST_F(GenerateInvoiceFileTest, AWriteThatFailsPartWayLeavesTheEarlierFileUntouc
     WriteAll(target, earlier);
     ui.files.push_back(target);
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no per-process file size limit to make a write fail part-way";
+#else
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -200,4 +205,5 @@ TEST_F(GenerateInvoiceFileTest, AWriteThatFailsPartWayLeavesTheEarlierFileUntouc
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"invoice.xml"_s});
     EXPECT_EQ(ui.texts(Kind::Error).size(), 1);
     EXPECT_TRUE(ui.texts(Kind::Information).isEmpty());
+#endif
 }

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace qelvano;
 using namespace qelvano::testing;
@@ -83,6 +85,9 @@ TEST(FileVersionText, FilesWithoutVersionGiveEmptyText)
 
 TEST(FileVersionText, ReadFailureGivesMinusOne)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows: the version API reports a file it cannot read as one without version information";
+#else
     QTemporaryDir dir;
     QString unreadable;
     if (geteuid() != 0) {
@@ -95,4 +100,5 @@ TEST(FileVersionText, ReadFailureGivesMinusOne)
         GTEST_SKIP() << "no file that root cannot read";
     }
     EXPECT_EQ(FileVersionText(unreadable), QStringLiteral("-1"));
+#endif
 }

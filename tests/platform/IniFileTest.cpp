@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace qelvano;
 using namespace qelvano::testing;
@@ -143,8 +145,12 @@ TEST_F(IniFileTest, FailedWriteReportsThePathAndLeavesTheFileAsItWas)
 
 TEST_F(IniFileTest, ReadOnlyFolderIsReportedForNonRoot)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows: a folder's read-only attribute does not keep files from being written in it";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+#endif
     WriteFile(path, "[FPSetup]\nFHR=a\n");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     IniFile ini(path);
