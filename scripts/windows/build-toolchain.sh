@@ -21,7 +21,7 @@ install_packages() {
   local wanted=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
     wine64 nsis fp-utils xvfb xauth
-    qt6-base-dev qt6-base-dev-tools cmake ninja-build pkg-config dpkg-dev tcl m4 autoconf xz-utils locales
+    qt6-base-dev qt6-base-dev-tools cmake ninja-build pkg-config dpkg-dev tcl m4 autoconf xz-utils locales qt6-translations-l10n
   )
   local missing=()
   for p in "${wanted[@]}"; do

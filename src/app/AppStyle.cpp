@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
@@ -54,8 +53,7 @@ void ApplyApplicationStyle(QApplication& app)
 {
     // Qt's own texts (dialog buttons, file dialogs, the overwrite question) in Chinese.
     auto* qtTexts = new QTranslator(&app);
-    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts->load(u":/qelvano/translations/qtbase_zh_CN.qm"_s))
         QCoreApplication::installTranslator(qtTexts);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 

@@ -2,6 +2,7 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 #endif
@@ -36,6 +37,8 @@ void WriteConsoleText(std::FILE* stream, const QString& text)
         WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()), &written, nullptr);
         return;
     }
+    // Line ends as written, the same bytes as on the other systems.
+    _setmode(_fileno(stream), _O_BINARY);
 #endif
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);

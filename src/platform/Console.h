@@ -1,6 +1,7 @@
 #pragma once
 // The command-line companion's text in and out. A Windows console shows UTF-16 written to it
-// directly, whatever its code page; text going to a file or a pipe is UTF-8 on every system.
+// directly, whatever its code page; text going to a file or a pipe is UTF-8 with the line ends
+// as written ("\n") on every system.
 #include <QString>
 #include <QStringList>
 

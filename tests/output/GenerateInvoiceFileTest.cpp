@@ -172,7 +172,7 @@ TEST_F(GenerateInvoiceFileTest, AWriteThatCannotStartReportsTheSystemReason)
     const QStringList errors = ui.texts(Kind::Error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(u"无法保存文件“"_s + QDir::toNativeSeparators(target) + u"”："_s)) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].endsWith(u'.')) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(u'.') || errors[0].endsWith(u'。')) << errors[0].toStdString(); // the system's reason, in its language
     EXPECT_TRUE(ui.texts(Kind::Information).isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/BuildVersion.h"
 #include "platform/FileVersion.h"
+#include "support/ExecutableName.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -17,7 +18,7 @@ using namespace qelvano::testing;
 
 namespace {
 
-QString Bin(const char* name) { return QStringLiteral(QELVANO_BIN_DIR "/") + QLatin1StringView(name); }
+QString Bin(const char* name) { return QStringLiteral(QELVANO_BIN_DIR "/") + ExecutableName(QLatin1StringView(name)); }
 
 // The fixed file information of a version record, little-endian, as Windows lays it out.
 QByteArray FixedFileInfo(quint32 ms, quint32 ls)
@@ -77,7 +78,12 @@ TEST(FileVersionText, FilesWithoutVersionGiveEmptyText)
         {dir.filePath(QStringLiteral("missing")), QString()},
         {dir.path(), QString()},
         {QString(), QString()},
+#ifdef Q_OS_WIN
+        // Windows reads version information from a program's resources only.
+        {dir.filePath(QStringLiteral("resource.bin")), QString()},
+#else
         {dir.filePath(QStringLiteral("resource.bin")), QStringLiteral("2.5.0.17")},
+#endif
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileVersionText(c.path), c.version) << c.path.toStdString();

@@ -24,13 +24,22 @@ protected:
 
 QByteArray Gbk(const char16_t* text) { return EncodeGbk(QString::fromUtf16(text)); }
 
+// A new settings file breaks its lines as the system does.
+QByteArray NativeLines(QByteArray text)
+{
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 } // namespace
 
 TEST_F(IniFileTest, ChineseTextIsStoredAsGbkAndReadBack)
 {
     IniFile ini(path);
     ini.WriteString(QStringLiteral("FPSetup"), QStringLiteral("FHR"), QString::fromUtf16(u"张三"));
-    EXPECT_EQ(ReadFile(path), QByteArray("[FPSetup]\nFHR=\xD5\xC5\xC8\xFD\n"));
+    EXPECT_EQ(ReadFile(path), NativeLines("[FPSetup]\nFHR=\xD5\xC5\xC8\xFD\n"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("FPSetup"), QStringLiteral("FHR"), QStringLiteral("x")),
               QString::fromUtf16(u"张三"));
 
@@ -65,7 +74,7 @@ TEST_F(IniFileTest, EmptyValueIsWrittenAsKeyWithNothingAfterTheEqualsSign)
 {
     IniFile ini(path);
     ini.WriteString(QStringLiteral("FPSetup"), QStringLiteral("SPBMBBH"), QString());
-    EXPECT_EQ(ReadFile(path), QByteArray("[FPSetup]\nSPBMBBH=\n"));
+    EXPECT_EQ(ReadFile(path), NativeLines("[FPSetup]\nSPBMBBH=\n"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("FPSetup"), QStringLiteral("SPBMBBH"), QStringLiteral("28.0")), QString());
     EXPECT_EQ(ini.ReadString(QStringLiteral("FPSetup"), QStringLiteral("Missing"), QStringLiteral("28.0")),
               QStringLiteral("28.0"));

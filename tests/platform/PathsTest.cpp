@@ -11,7 +11,12 @@ using namespace qelvano::testing;
 
 TEST(Paths, ExecutableFolderAndTheFilesBesideIt)
 {
-    const QString bin = QDir(QStringLiteral(QELVANO_BIN_DIR)).canonicalPath() + u'/';
+    const QString bin = QDir::toNativeSeparators(QDir(QStringLiteral(QELVANO_BIN_DIR)).canonicalPath()) + QDir::separator();
+#ifdef Q_OS_WIN
+    const QString exe = bin + QStringLiteral("platform_test.exe");
+#else
+    const QString exe = bin + QStringLiteral("platform_test");
+#endif
     EXPECT_EQ(ExeFolder(), bin); // before any application object exists
     EXPECT_EQ(SettingsFilePath(), bin + QStringLiteral("platform_test.ini"));
     EXPECT_EQ(GoodsDatabasePath(), bin + QStringLiteral("data.dll"));
@@ -20,7 +25,7 @@ TEST(Paths, ExecutableFolderAndTheFilesBesideIt)
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     EXPECT_EQ(ExeFolder(), bin);
-    EXPECT_EQ(ExecutableFilePath(), bin + QStringLiteral("platform_test"));
+    EXPECT_EQ(QDir::toNativeSeparators(ExecutableFilePath()), exe);
 }
 
 TEST(Paths, FolderPartIsEverythingUpToTheLastSeparator)
@@ -28,7 +33,12 @@ TEST(Paths, FolderPartIsEverythingUpToTheLastSeparator)
     struct Case { const char16_t* path; const char16_t* folder; };
     const Case cases[] = {
         {u"/home/u/销货清单.xlsx", u"/home/u/"}, {u"/home/u/", u"/home/u/"}, {u"/x.xls", u"/"},
-        {u"x.xls", u""}, {u"", u""}, {u"  ", u""}, {u"C:\\a\\b.xls", u""},
+        {u"x.xls", u""}, {u"", u""}, {u"  ", u""},
+#ifdef Q_OS_WIN
+        {u"C:\\a\\b.xls", u"C:\\a\\"}, {u"D:b.xls", u"D:"}, {u"\\\\server\\发票\\a.xls", u"\\\\server\\发票\\"},
+#else
+        {u"C:\\a\\b.xls", u""},
+#endif
     };
     for (const auto& c : cases)
         EXPECT_EQ(FolderPart(QString::fromUtf16(c.path)), QString::fromUtf16(c.folder))

@@ -41,6 +41,9 @@ int Install(const QString& prefix, QString* output)
 
 TEST(InstalledFolder, HoldsEverythingRunsAndKeepsTheCatalogue)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows: the program folder is made by the setup program, checked by scripts/windows/check-setup.sh";
+#endif
     QTemporaryDir root;
     // A folder name with blanks and Chinese characters, as users pick them.
     const QString prefix = root.filePath(u"我的 程序/Qelvano"_qs);

@@ -1,4 +1,5 @@
 // A fresh build folder holds everything the program expects beside its executable.
+#include "support/ExecutableName.h"
 #include "platform/ShippedFiles.h"
 #include "support/QtPrinters.h"
 
@@ -28,7 +29,7 @@ TEST(ShippedFiles, TheBuildFolderHoldsEveryShippedFile)
         EXPECT_TRUE(file.isFile()) << name.toStdString();
         EXPECT_GT(file.size(), 0) << name.toStdString();
     }
-    EXPECT_TRUE(QFileInfo(bin.filePath(u"qelvano-cli"_qs)).isExecutable());
+    EXPECT_TRUE(QFileInfo(bin.filePath(qelvano::testing::ExecutableName(u"qelvano-cli"_qs))).isExecutable());
     // The help page's screenshots travel with it.
     const QDir images(QStringLiteral(QELVANO_SOURCE_DIR "/resources/help/images"));
     for (const QString& name : images.entryList({u"*.png"_qs}, QDir::Files))

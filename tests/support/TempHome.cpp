@@ -4,7 +4,31 @@
 #include <QFile>
 #include <stdexcept>
 
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
 namespace qelvano::testing {
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Windows keeps the user's Desktop folder in the registry, where the program reads it.
+const QString kShellFolders =
+    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+
+void SetDesktopValue(const QVariant& value)
+{
+    QSettings shellFolders(kShellFolders, QSettings::NativeFormat);
+    if (value.isValid())
+        shellFolders.setValue(QStringLiteral("Desktop"), value);
+    else
+        shellFolders.remove(QStringLiteral("Desktop"));
+    shellFolders.sync();
+}
+
+} // namespace
+#endif
 
 TempHome::TempHome()
     : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")),
@@ -15,6 +39,10 @@ TempHome::TempHome()
     QDir(dir_.path()).mkpath(QStringLiteral(".config"));
     qputenv("HOME", QFile::encodeName(dir_.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/.config")));
+#ifdef Q_OS_WIN
+    oldDesktop_ = QSettings(kShellFolders, QSettings::NativeFormat).value(QStringLiteral("Desktop"));
+    SetDesktopValue(QDir::toNativeSeparators(dir_.path() + QStringLiteral("/Desktop")));
+#endif
 }
 
 TempHome::~TempHome()
@@ -27,16 +55,23 @@ TempHome::~TempHome()
         qputenv("XDG_CONFIG_HOME", oldConfig_);
     else
         qunsetenv("XDG_CONFIG_HOME");
+#ifdef Q_OS_WIN
+    SetDesktopValue(oldDesktop_);
+#endif
 }
 
 QString TempHome::makeFolder(const QString& name) const
 {
     QDir(dir_.path()).mkpath(name);
-    return dir_.path() + u'/' + name + u'/';
+    return QDir::toNativeSeparators(dir_.path() + u'/' + name + u'/');
 }
 
 void TempHome::setXdgDesktopDir(const QString& value) const
 {
+#ifdef Q_OS_WIN
+    QString folder = value;
+    SetDesktopValue(QDir::toNativeSeparators(folder.replace(QStringLiteral("$HOME"), dir_.path())));
+#endif
     WriteFile(dir_.path() + QStringLiteral("/.config/user-dirs.dirs"),
               QStringLiteral("# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
                              "XDG_DESKTOP_DIR=\"%1\"\n").arg(value).toUtf8());
