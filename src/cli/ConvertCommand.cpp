@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "cli/SameFile.h"
 #include "goods/CodeAssignment.h"
 #include "goods/GoodsDatabase.h"
 #include "invoice/ImportSalesList.h"
@@ -12,6 +13,7 @@
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +108,14 @@ ConvertRequest ParseArguments(const QStringList& arguments)
     }
     request.assignCodes = parser.isSet(assign);
     request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
+    // The invoice file replaces whatever the output names: never the workbook it is made
+    // from, nor the goods catalogue.
+    if (IsSameFile(request.output, request.workbook))
+        throw UsageError{u"输出文件“%1”就是销货清单本身，不能覆盖它，请用 -o 给出另一个文件 / "
+                         "the output is the workbook itself: give another -o OUTPUT"_s.arg(QDir::toNativeSeparators(request.output))};
+    if (IsSameFile(request.output, request.database))
+        throw UsageError{u"输出文件“%1”就是商品库，不能覆盖它，请用 -o 给出另一个文件 / "
+                         "the output is the goods catalogue: give another -o OUTPUT"_s.arg(QDir::toNativeSeparators(request.output))};
     return request;
 }
 
