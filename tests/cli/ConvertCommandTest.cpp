@@ -151,7 +151,9 @@ TEST(ConvertCommand, RefusesToWriteOverTheWorkbookOrTheCatalogue)
     ASSERT_TRUE(QFile::copy(Fixture("basic.xlsx"), workbook));
     const QString database = dir.filePath(u"data.dll"_s);
     CreateGoodsDatabase(database);
+#ifndef Q_OS_WIN // a Windows shortcut is a file of its own, not a link the system follows
     ASSERT_TRUE(QFile::link(workbook, dir.filePath(u"link.xlsx"_s)));
+#endif
     const QByteArray workbookBytes = ReadAll(workbook), databaseBytes = ReadAll(database);
 
     struct Case {
@@ -162,7 +164,11 @@ TEST(ConvertCommand, RefusesToWriteOverTheWorkbookOrTheCatalogue)
     const Case cases[] = {
         {"the workbook", workbook, "销货清单"},
         {"the workbook through ..", dir.filePath(u"sub/../清单.xlsx"_s), "销货清单"},
+#ifndef Q_OS_WIN
         {"the workbook through a link", dir.filePath(u"link.xlsx"_s), "销货清单"},
+#else
+        {"the workbook in other letter case", workbook.toUpper(), "销货清单"},
+#endif
         {"the workbook relative", u"清单.xlsx"_s, "销货清单"},
         {"the catalogue", database, "商品库"},
         {"the catalogue through ..", dir.filePath(u"sub/../data.dll"_s), "商品库"},
