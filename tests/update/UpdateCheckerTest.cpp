@@ -302,7 +302,9 @@ TEST_F(UpdateCheckerTest, FailedDownloadsAreToldAndLeaveNothingBehind)
 TEST_F(UpdateCheckerTest, OversizedAnswersStopAtTheCap)
 {
     constexpr qint64 kHuge = qint64(256) << 20;
-    constexpr qint64 kMostSent = qint64(48) << 20; // the cap plus the sockets' buffers, with room
+    // The cap plus what the two sockets buffer on the way (up to 6 MiB seen on Linux
+    // loopback), with room; without the small read buffer the whole body could arrive.
+    constexpr qint64 kMostSent = qint64(24) << 20;
     const QString setupPath = u"/setup/qelvano_9.0.0.0_amd64.deb"_qs;
     struct Case {
         const char* what;
