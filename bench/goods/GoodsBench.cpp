@@ -8,6 +8,7 @@
 //    and compared per lookup, since it reads the whole catalogue each time).
 #include "goods/GoodsDatabase.h"
 #include "goods/GoodsFileReader.h"
+#include "goods/GoodsStatements.h"
 #include "platform/Gbk.h"
 #include "support/GoodsDatabaseFile.h"
 
@@ -102,12 +103,47 @@ Fixture& Shared()
     return fixture;
 }
 
+// The baseline stages every goods in a transaction of its own, each insert committing by
+// itself, then merges: the import as plain autocommit statements would do it.
+void ImportOneByOne(const QString& path, const std::vector<GoodsRecord>& records)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the catalogue copy");
+    }
+    sqlite3_exec(db, goods_sql::kClearStaging, nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into ls_qyspbm(BM,MC,JM,SPSM,SL,GGXH,JLDW,DJ,HSJBZ,YCBZ,ZWHZYQT,SSFLBM,SFXSYHZC,SSFLBMMC,"
+                       "SYZCLX,LSLBS,BMBBH)values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    for (const GoodsRecord& goods : records) {
+        for (int f = 0; f < GoodsRecord::kFieldCount; ++f) {
+            if (goods.fields[f]) {
+                const QByteArray utf8 = goods.fields[f]->toUtf8();
+                sqlite3_bind_text(insert, f + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_null(insert, f + 1);
+            }
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, goods_sql::kDeleteStagedNames, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, goods_sql::kInsertNewNames, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 void Import(benchmark::State& state, bool stageInOneTransaction)
 {
     Fixture& fixture = Shared();
     for (auto _ : state) {
         state.PauseTiming();
-        GoodsDatabase db(fixture.CatalogueCopy());
+        const QString copy = fixture.CatalogueCopy();
         state.ResumeTiming();
 
         const GoodsFileReading reading = ReadGoodsFile(fixture.goodsFile);
@@ -115,17 +151,15 @@ void Import(benchmark::State& state, bool stageInOneTransaction)
             state.SkipWithError("the goods file was not read whole");
             return;
         }
-        db.ClearStaging();
         if (stageInOneTransaction) {
-            db.StageAll(reading.records);
+            GoodsDatabase db(copy);
+            db.ImportGoods(reading.records, true);
         } else {
-            for (const GoodsRecord& goods : reading.records)
-                db.StageGoods(goods);
+            ImportOneByOne(copy, reading.records);
         }
-        db.MergeStaging(true);
 
         state.PauseTiming();
-        if (db.ListCatalogue().size() != size_t(kCatalogueSize / 2 + kFileGoods))
+        if (GoodsDatabase(copy).ListCatalogue().size() != size_t(kCatalogueSize / 2 + kFileGoods))
             state.SkipWithError("the merge did not give the expected catalogue");
         state.ResumeTiming();
     }

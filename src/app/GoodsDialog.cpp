@@ -59,10 +59,11 @@ TForm_shangpin::TForm_shangpin(QWidget* owner, const QString& goodsFilePath, con
 
     // Loading.
     setWindowTitle(u"导入商品编码文件："_s + goodsFilePath);
-    GoodsFileLoad load = LoadGoodsFile(goodsFilePath, database_);
+    GoodsFileLoad load = LoadGoodsFile(goodsFilePath);
     FileAccepted = load.FileAccepted();
     if (FileAccepted) {
-        model_->setRecords(load.rows);
+        goods_ = std::move(load.rows);
+        model_->setRecords(goods_);
         goodsTable->fitColumnWidths();
     }
     ReportGoodsFileLoad(load, ui_);
@@ -72,7 +73,7 @@ TForm_shangpin::~TForm_shangpin() = default;
 
 void TForm_shangpin::Btn_SaveClick()
 {
-    if (SaveStagedGoods(database_, overwriteOption->isChecked(), ui_))
+    if (SaveGoods(database_, goods_, overwriteOption->isChecked(), ui_))
         accept();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <vector>
 
 class QCheckBox;
 class QPushButton;
@@ -13,16 +14,17 @@ class GoodsRecordsModel;
 class GridView;
 class UserInteraction;
 
-// The goods dialog of "导入商品": constructing it reads the goods export file, stages its
-// goods and shows them for review; "保存商品" merges them into the catalogue. It holds its
-// own connection to the goods database, released when it is destroyed.
+// The goods dialog of "导入商品": constructing it reads the goods export file and shows its
+// goods for review, keeping them in memory; "保存商品" stages and merges them into the
+// catalogue in one write transaction. It holds its own connection to the goods database,
+// released when it is destroyed.
 class TForm_shangpin : public QDialog {
     Q_OBJECT
 public:
     TForm_shangpin(QWidget* owner, const QString& goodsFilePath, const QString& databasePath, UserInteraction& ui);
     ~TForm_shangpin() override;
 
-    // True once the reader accepted the file and the staging began.
+    // True once the reader accepted the file.
     bool FileAccepted = false;
 
     void Btn_SaveClick();
@@ -37,6 +39,8 @@ private:
     UserInteraction& ui_;
     GoodsDatabase database_;
     GoodsRecordsModel* model_;
+    // The goods the table shows, which a save writes.
+    std::vector<GoodsRecord> goods_;
 };
 
 } // namespace qelvano

@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "cli/SameFile.h"
 #include "goods/CodeAssignment.h"
 #include "goods/GoodsDatabase.h"
 #include "invoice/ImportSalesList.h"
@@ -12,6 +13,7 @@
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +108,14 @@ ConvertRequest ParseArguments(const QStringList& arguments)
     }
     request.assignCodes = parser.isSet(assign);
     request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
+    // The invoice file replaces whatever the output names: never the workbook it is made
+    // from, nor the goods catalogue.
+    if (IsSameFile(request.output, request.workbook))
+        throw UsageError{u"输出文件“%1”就是销货清单本身，不能覆盖它，请用 -o 给出另一个文件 / "
+                         "the output is the workbook itself: give another -o OUTPUT"_s.arg(QDir::toNativeSeparators(request.output))};
+    if (IsSameFile(request.output, request.database))
+        throw UsageError{u"输出文件“%1”就是商品库，不能覆盖它，请用 -o 给出另一个文件 / "
+                         "the output is the goods catalogue: give another -o OUTPUT"_s.arg(QDir::toNativeSeparators(request.output))};
     return request;
 }
 
@@ -128,8 +138,9 @@ QString ConvertHelp()
            "settings file is read or written.\n"
            "\n"
            "  --tax-included / --tax-excluded  金额是否含税 / whether the amounts include tax\n"
-           "  -o OUTPUT                       开票文件；失败时原有文件保持不变 / the invoice file;\n"
-           "                                  an existing file stays untouched when anything fails\n"
+           "  -o OUTPUT                       开票文件；失败时原有文件保持不变；不能是销货清单或商品库本身 /\n"
+           "                                  the invoice file; an existing file stays untouched when\n"
+           "                                  anything fails; never the workbook or the catalogue itself\n"
            "  --buyer-name T                  购方名称（≤100 字节）/ buyer name (at most 100 GBK bytes)\n"
            "  --buyer-tax-no T                纳税人识别号（≤25）/ buyer taxpayer number\n"
            "  --buyer-address-phone T         地址、电话（≤100）/ buyer address and telephone\n"

@@ -29,8 +29,7 @@ int Usage(const QString& problem)
 
 int Import(const QString& file, bool keepExisting, const QString& databasePath)
 {
-    GoodsDatabase database(databasePath);
-    const GoodsFileLoad load = LoadGoodsFile(file, database);
+    const GoodsFileLoad load = LoadGoodsFile(file);
     switch (load.outcome) {
     case GoodsFileLoad::Outcome::Rejected:
         Error(load.fileError.value_or(QString()));
@@ -41,17 +40,14 @@ int Import(const QString& file, bool keepExisting, const QString& databasePath)
     case GoodsFileLoad::Outcome::Accepted:
         break;
     }
-    if (load.stagingError) {
-        Error(WithFullStop(*load.stagingError));
-        return kGoodsFailed;
-    }
-    ConsoleInteraction::Print(stdout, u"读取商品 %1 条 / %1 goods read"_s.arg(load.rows.size()));
+    GoodsDatabase database(databasePath);
     try {
-        database.MergeStaging(!keepExisting);
+        database.ImportGoods(load.rows, !keepExisting);
     } catch (const UserError& e) {
         Error(WithFullStop(e.message()));
         return kGoodsFailed;
     }
+    ConsoleInteraction::Print(stdout, u"读取商品 %1 条 / %1 goods read"_s.arg(load.rows.size()));
     // The goods before a line with too many fields are in the catalogue now.
     if (load.fileError) {
         Error(WithFullStop(*load.fileError));

@@ -1,5 +1,6 @@
 #include "goods/GoodsDatabase.h"
 
+#include "goods/CatalogueErrorText.h"
 #include "goods/DatabaseError.h"
 #include "goods/GoodsStatements.h"
 #include "goods/SqliteStatement.h"
@@ -62,7 +63,7 @@ struct RecordColumns {
         }
         for (int f = 0; f < GoodsRecord::kFieldCount; ++f) {
             if (column[f] < 0)
-                throw DatabaseError(QStringLiteral("no such column: ") + QLatin1StringView(GoodsColumnName(f)));
+                throw DatabaseError(SQLITE_ERROR, QStringLiteral("no such column: ") + QLatin1StringView(GoodsColumnName(f)));
         }
     }
 
@@ -129,7 +130,7 @@ sqlite3* GoodsDatabase::Connection()
     // An empty name would make SQLite create a temporary database, and ":memory:" an
     // in-memory one; an absolute path always names a file that must already exist.
     if (path_.isEmpty())
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+        throw DatabaseError(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     const QString absolute = QFileInfo(path_).absoluteFilePath();
 #ifdef Q_OS_WIN
     const QByteArray name = absolute.toUtf8();
@@ -145,11 +146,12 @@ sqlite3* GoodsDatabase::Connection()
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw DatabaseError(message);
+        throw DatabaseError(rc, message);
     }
-    // The goods dialog and the main window hold a connection each; a short wait rides
-    // over the other one finishing a statement instead of failing at once.
-    sqlite3_busy_timeout(db, 3000);
+    // The goods dialog and the main window hold a connection each, and qelvano-cli may use
+    // the same file: a wait rides over another one finishing its work instead of failing
+    // at once.
+    sqlite3_busy_timeout(db, busyWaitMs_);
     // A catalogue of 50,000 goods takes about 8 MB; with SQLite's default 2 MB page cache
     // every lookup by name would read pages from the file again. The cache grows only as
     // far as pages are read. A failure here (the file is no database, say) is left for the
@@ -164,6 +166,23 @@ GoodsDatabase::Statements& GoodsDatabase::Cached()
     if (!statements_)
         statements_ = std::make_unique<Statements>();
     return *statements_;
+}
+
+template <class Operation>
+auto GoodsDatabase::ForUser(Operation&& operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(e.code(), e.sqliteText(), CatalogueErrorText(e.code(), e.sqliteText(), path_));
+    }
+}
+
+void GoodsDatabase::SetBusyWait(int milliseconds)
+{
+    busyWaitMs_ = milliseconds;
+    if (db_)
+        sqlite3_busy_timeout(db_, busyWaitMs_);
 }
 
 void GoodsDatabase::Execute(const char* sql)
@@ -183,7 +202,7 @@ void GoodsDatabase::Commit()
 
 void GoodsDatabase::BeginLookups()
 {
-    Execute("begin");
+    ForUser([&] { Execute("begin"); });
 }
 
 void GoodsDatabase::EndLookups() noexcept
@@ -201,11 +220,6 @@ void GoodsDatabase::RollbackQuietly() noexcept
         sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
 }
 
-void GoodsDatabase::ClearStaging()
-{
-    Execute(kClearStaging);
-}
-
 void GoodsDatabase::Stage(const GoodsRecord& record)
 {
     sqlite3* db = Connection();
@@ -219,63 +233,30 @@ void GoodsDatabase::Stage(const GoodsRecord& record)
     insert.Step();
 }
 
-void GoodsDatabase::StageGoods(const GoodsRecord& record)
+void GoodsDatabase::ImportGoods(const std::vector<GoodsRecord>& records, bool overwrite)
 {
-    Stage(record);
+    ForUser([&] { Import(records, overwrite); });
 }
 
-void GoodsDatabase::StageAll(const std::vector<GoodsRecord>& records, std::size_t* staged)
+void GoodsDatabase::Import(const std::vector<GoodsRecord>& records, bool overwrite)
 {
-    std::size_t done = 0;
-    if (staged)
-        *staged = 0;
-    if (records.empty())
-        return;
-    // One transaction, so a file of many goods costs one disk sync instead of one each.
+    // "begin immediate" takes the write lock at once (waiting for it up to the busy wait):
+    // from here to the commit no other connection can change ls_qyspbm or qyspbm. A
+    // deferred transaction would take it only at the first write, and two imports that
+    // both read first could then deadlock.
     Execute("begin immediate");
     try {
-        for (const GoodsRecord& record : records) {
+        Execute(kClearStaging);
+        if (importStepHook_)
+            importStepHook_(ImportStep::StagingCleared);
+        for (const GoodsRecord& record : records)
             Stage(record);
-            ++done;
-        }
-    } catch (...) {
-        if (staged)
-            *staged = done;
-        // The goods staged before the failing one stay staged, as when each insert
-        // commits by itself.
-        if (sqlite3_get_autocommit(db_) == 0) {
-            try {
-                Commit();
-            } catch (const DatabaseError&) {
-                // Commit rolled back; the error of the failing goods is the one to show.
-                if (staged)
-                    *staged = 0;
-            }
-        }
-        throw;
-    }
-    if (staged)
-        *staged = done;
-    try {
-        Commit();
-    } catch (...) {
-        if (staged)
-            *staged = 0; // rolled back
-        throw;
-    }
-}
-
-void GoodsDatabase::MergeStaging(bool overwrite)
-{
-    if (!overwrite) {
-        Execute(kInsertNewNames);
-        return;
-    }
-    // The delete and the insert succeed or fail together: a failed insert must not leave
-    // the catalogue without the goods it was about to replace.
-    Execute("begin immediate");
-    try {
-        Execute(kDeleteStagedNames);
+        if (importStepHook_)
+            importStepHook_(ImportStep::GoodsStaged);
+        // Merging: the delete and the insert succeed or fail together, so a failed insert
+        // never leaves the catalogue without the goods it was about to replace.
+        if (overwrite)
+            Execute(kDeleteStagedNames);
         Execute(kInsertNewNames);
     } catch (...) {
         RollbackQuietly();
@@ -286,35 +267,41 @@ void GoodsDatabase::MergeStaging(bool overwrite)
 
 std::vector<GoodsRecord> GoodsDatabase::ListCatalogue()
 {
-    SqliteStatement list(Connection(), kListCatalogue);
-    const RecordColumns columns(list);
-    std::vector<GoodsRecord> records;
-    while (list.Step())
-        records.push_back(columns.Read(list));
-    return records;
+    return ForUser([&] {
+        SqliteStatement list(Connection(), kListCatalogue);
+        const RecordColumns columns(list);
+        std::vector<GoodsRecord> records;
+        while (list.Step())
+            records.push_back(columns.Read(list));
+        return records;
+    });
 }
 
 std::optional<GoodsRecord> GoodsDatabase::FindGoodsByName(const QString& name)
 {
-    sqlite3* db = Connection();
-    Statements& cached = Cached();
-    SqliteStatement& find = cached.FindGoods(db);
-    StatementUse use(find);
-    find.Bind(1, name);
-    if (!find.Step())
-        return std::nullopt;
-    return cached.findGoodsColumns->Read(find);
+    return ForUser([&]() -> std::optional<GoodsRecord> {
+        sqlite3* db = Connection();
+        Statements& cached = Cached();
+        SqliteStatement& find = cached.FindGoods(db);
+        StatementUse use(find);
+        find.Bind(1, name);
+        if (!find.Step())
+            return std::nullopt;
+        return cached.findGoodsColumns->Read(find);
+    });
 }
 
 std::optional<QString> GoodsDatabase::FindClassificationName(const QString& code)
 {
-    SqliteStatement& find = Cached().FindClassification(Connection());
-    StatementUse use(find);
-    find.Bind(1, code);
-    if (!find.Step())
-        return std::nullopt;
-    // A NULL name reads as empty text.
-    return find.ColumnText(0).value_or(QString());
+    return ForUser([&]() -> std::optional<QString> {
+        SqliteStatement& find = Cached().FindClassification(Connection());
+        StatementUse use(find);
+        find.Bind(1, code);
+        if (!find.Step())
+            return std::nullopt;
+        // A NULL name reads as empty text.
+        return find.ColumnText(0).value_or(QString());
+    });
 }
 
 } // namespace qelvano

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace qelvano {
 
-GoodsFileLoad LoadGoodsFile(const QString& path, GoodsDatabase& database)
+GoodsFileLoad LoadGoodsFile(const QString& path)
 {
     GoodsFileReading reading = ReadGoodsFile(path);
     GoodsFileLoad load;
@@ -27,23 +27,7 @@ GoodsFileLoad LoadGoodsFile(const QString& path, GoodsDatabase& database)
         break;
     }
     load.outcome = GoodsFileLoad::Outcome::Accepted;
-    try {
-        database.ClearStaging();
-    } catch (const UserError& e) {
-        load.stagingError = e.message();
-        return load;
-    }
-    std::size_t staged = 0;
-    try {
-        database.StageAll(reading.records, &staged);
-        load.rows = std::move(reading.records);
-    } catch (const UserError& e) {
-        // The row of the failing goods was already in the table when its insert failed.
-        const std::size_t shown = std::min(staged + 1, reading.records.size());
-        load.rows.assign(std::make_move_iterator(reading.records.begin()),
-                         std::make_move_iterator(reading.records.begin() + std::ptrdiff_t(shown)));
-        load.stagingError = e.message();
-    }
+    load.rows = std::move(reading.records);
     return load;
 }
 
@@ -59,20 +43,16 @@ void ReportGoodsFileLoad(const GoodsFileLoad& load, UserInteraction& ui)
     case GoodsFileLoad::Outcome::Accepted:
         break;
     }
-    if (load.stagingError) {
-        ui.ShowError(WithFullStop(*load.stagingError));
-        return; // loading ended at the failure; the reader's later complaint never came
-    }
     if (load.fileError)
         ui.ShowError(WithFullStop(*load.fileError));
 }
 
-bool SaveStagedGoods(GoodsDatabase& database, bool overwrite, UserInteraction& ui)
+bool SaveGoods(GoodsDatabase& database, const std::vector<GoodsRecord>& goods, bool overwrite, UserInteraction& ui)
 {
     if (!ui.AskYesNo(u"将表中的这些商品名单保存到自定义商品库？"_s))
         return false;
     try {
-        database.MergeStaging(overwrite);
+        database.ImportGoods(goods, overwrite);
     } catch (const UserError& e) {
         ui.ShowError(WithFullStop(e.message()));
         return false;

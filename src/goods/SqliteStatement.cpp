@@ -8,7 +8,7 @@ namespace qelvano {
 
 void ThrowDatabaseError(sqlite3* db)
 {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    throw DatabaseError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql)

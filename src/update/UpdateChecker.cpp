@@ -12,9 +12,17 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <limits>
+
 namespace qelvano {
 
 namespace {
+
+// How much a transfer may hold in memory before the network stops reading from the server:
+// the transfer goes on as it is taken out (to the file, or checked against the cap), so
+// an oversized or endless answer never piles up in memory.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 bool IsLoopbackHost(const QString& host)
 {
@@ -40,8 +48,10 @@ UpdateChecker::UpdateChecker(UpdateCheckSettings settings, UserInteraction& ui, 
 {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
-        if (reply_)
+        if (reply_) {
+            tooSlow_ = true;
             reply_->abort();
+        }
     });
 }
 
@@ -60,20 +70,54 @@ void UpdateChecker::Start()
     if (started_)
         return;
     started_ = true;
-    if (!settings_.infoUrl.isValid() || settings_.infoUrl.isEmpty() || !VersionNumber::Parse(settings_.currentVersion)) {
+    // An address that is not HTTPS is never contacted: the published checksum would prove
+    // nothing (the build refuses such an address too).
+    if (!IsAcceptableUpdateUrl(settings_.infoUrl, settings_.transport) || !VersionNumber::Parse(settings_.currentVersion)) {
         // Reported from the event loop like every other outcome.
         QTimer::singleShot(0, this, [this] { Finish(UpdateOutcome::Disabled); });
         return;
     }
     reply_ = Get(settings_.infoUrl, QNetworkRequest::NoLessSafeRedirectPolicy, settings_.infoTimeoutMs);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > settings_.maxInfoBytes && reply_) {
-            tooLarge_ = true;
-            reply_->abort();
-        }
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        if (DeclaresMoreThan(settings_.maxInfoBytes))
+            AbortTooLarge();
     });
+    connect(reply_, &QNetworkReply::readyRead, this, &UpdateChecker::OnInfoData);
     connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::OnInfoFinished);
     deadline_.start(settings_.infoTimeoutMs);
+}
+
+bool UpdateChecker::DeclaresMoreThan(qint64 limit) const
+{
+    if (!reply_)
+        return false;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && length.toLongLong() > limit;
+}
+
+void UpdateChecker::AbortTooLarge()
+{
+    if (!reply_)
+        return;
+    tooLarge_ = true;
+    reply_->abort();
+}
+
+void UpdateChecker::OnInfoData()
+{
+    if (!reply_ || tooLarge_)
+        return;
+    // Taken out piece by piece, so the network never holds more than its small buffer.
+    infoData_ += reply_->read(settings_.maxInfoBytes + 1 - infoData_.size());
+    if (infoData_.size() > settings_.maxInfoBytes)
+        AbortTooLarge();
+}
+
+int UpdateChecker::SetupDeadlineMs(qint64 expectedBytes) const
+{
+    const qint64 rate = std::max<qint64>(settings_.minSetupBytesPerSecond, 1);
+    const qint64 ms = qint64(settings_.stallTimeoutMs) + expectedBytes / rate * 1000 + (expectedBytes % rate) * 1000 / rate;
+    return int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
 }
 
 QNetworkReply* UpdateChecker::Get(const QUrl& url, QNetworkRequest::RedirectPolicy redirects, int timeoutMs)
@@ -85,7 +129,9 @@ QNetworkReply* UpdateChecker::Get(const QUrl& url, QNetworkRequest::RedirectPoli
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(timeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString(u"Qelvano/"_qs + settings_.currentVersion));
-    return network_.get(request);
+    QNetworkReply* reply = network_.get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
+    return reply;
 }
 
 void UpdateChecker::OnInfoFinished()
@@ -95,12 +141,18 @@ void UpdateChecker::OnInfoFinished()
     reply_ = nullptr;
     reply->deleteLater();
 
+    if (!tooLarge_ && reply->error() == QNetworkReply::NoError) {
+        // Whatever arrived with the end of the transfer.
+        infoData_ += reply->read(settings_.maxInfoBytes + 1 - infoData_.size());
+        tooLarge_ = infoData_.size() > settings_.maxInfoBytes;
+    }
     if (tooLarge_)
         return Finish(UpdateOutcome::Malformed);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200))
         return Finish(UpdateOutcome::Unavailable);
-    const auto info = ParseUpdateInfo(reply->readAll(), settings_.platformKey);
+    const auto info = ParseUpdateInfo(infoData_, settings_.platformKey, settings_.transport);
+    infoData_.clear();
     if (!info)
         return Finish(UpdateOutcome::Malformed);
     if (!IsNewerVersion(info->version, settings_.currentVersion))
@@ -128,15 +180,25 @@ void UpdateChecker::AskAndDownload(const UpdateInfo& info)
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& url) {
         if (!reply_)
             return;
-        if (IsAcceptableSetupUrl(url))
+        if (IsAcceptableUpdateUrl(url, settings_.transport))
             emit reply_->redirectAllowed();
         else
             reply_->abort();
+    });
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        if (DeclaresMoreThan(settings_.maxSetupBytes))
+            return AbortTooLarge();
+        // A declared length sets the time the whole download may take.
+        const QVariant length = reply_ ? reply_->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (length.isValid())
+            deadline_.start(SetupDeadlineMs(length.toLongLong()));
     });
     connect(reply_, &QNetworkReply::readyRead, this, &UpdateChecker::OnSetupData);
     connect(reply_, &QNetworkReply::downloadProgress, this,
             [this](qint64 received, qint64 total) { progress_.Advance(received, total > 0 ? total : -1); });
     connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::OnSetupFinished);
+    tooSlow_ = false;
+    deadline_.start(SetupDeadlineMs(settings_.maxSetupBytes));
     progress_.Begin(QStringLiteral(u"正在下载 Qelvano %1 的安装程序……").arg(info.version), [this] {
         cancelled_ = true;
         if (reply_)
@@ -148,13 +210,13 @@ void UpdateChecker::OnSetupData()
 {
     if (!reply_ || !setupFile_)
         return;
+    if (tooLarge_)
+        return;
+    // Never more than the network's small buffer at a time, written out at once.
     const QByteArray data = reply_->readAll();
     setupBytes_ += data.size();
-    if (setupBytes_ > settings_.maxSetupBytes) {
-        tooLarge_ = true;
-        reply_->abort();
-        return;
-    }
+    if (setupBytes_ > settings_.maxSetupBytes)
+        return AbortTooLarge();
     setupHash_.addData(data);
     if (setupFile_->write(data) != data.size())
         reply_->abort(); // the save error is reported when the reply finishes
@@ -168,6 +230,7 @@ void UpdateChecker::OnSetupFinished()
     if (reply->error() == QNetworkReply::NoError)
         OnSetupData(); // whatever arrived with the end of the transfer
     reply_ = nullptr;
+    deadline_.stop();
     reply->deleteLater();
     progress_.End();
 
@@ -177,6 +240,8 @@ void UpdateChecker::OnSetupFinished()
     }
     if (tooLarge_)
         return FailDownload(u"无法下载新版本的安装程序：文件大小超出预期。\n\n请稍后再试。"_qs);
+    if (tooSlow_)
+        return FailDownload(u"无法下载新版本的安装程序：网络太慢，下载没有在预定的时间内完成。\n\n请稍后再试。"_qs);
     if (!setupFile_ || setupFile_->error() != QFileDevice::NoError)
         return FailDownload(QStringLiteral(u"无法保存新版本的安装程序：%1\n%2")
                                 .arg(QDir::toNativeSeparators(setupFile_->fileName()), setupFile_->errorString()));

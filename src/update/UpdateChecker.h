@@ -41,8 +41,13 @@ struct UpdateCheckSettings {
     QString downloadFolder; // where the setup program is saved
     int infoTimeoutMs = 15000;  // the whole fetch of the information file
     int stallTimeoutMs = 30000; // the download ends when no data arrives for this long
+    // The whole download of the setup program must keep at least this average speed: it
+    // is given stallTimeoutMs plus its size at this speed, its size being the length the
+    // server declares, or maxSetupBytes while none is known.
+    qint64 minSetupBytesPerSecond = 32 * 1024;
     qint64 maxInfoBytes = 64 * 1024;
     qint64 maxSetupBytes = qint64(1) << 30;
+    UpdateTransport transport = UpdateTransport::HttpsOnly;
 };
 
 // One check for a newer version, run in the background of the event loop: fetches the
@@ -66,7 +71,12 @@ signals:
     void finished(qelvano::UpdateOutcome outcome);
 
 private:
+    void OnInfoData();
     void OnInfoFinished();
+    // True when the server declares a body longer than `limit`.
+    bool DeclaresMoreThan(qint64 limit) const;
+    void AbortTooLarge();
+    int SetupDeadlineMs(qint64 expectedBytes) const;
     void AskAndDownload(const UpdateInfo& info);
     // A GET that always goes to the network, with the given redirect rule and stall limit.
     QNetworkReply* Get(const QUrl& url, QNetworkRequest::RedirectPolicy redirects, int timeoutMs);
@@ -87,9 +97,11 @@ private:
     QTimer deadline_;
     bool started_ = false;
     bool tooLarge_ = false;
+    bool tooSlow_ = false;
     bool cancelled_ = false;
     std::optional<UpdateOutcome> outcome_;
 
+    QByteArray infoData_;
     std::optional<UpdateInfo> info_;
     std::unique_ptr<QSaveFile> setupFile_;
     QCryptographicHash setupHash_{QCryptographicHash::Sha256};

@@ -22,14 +22,14 @@ QString CurrentPlatformKey()
     return os + u'-' + QSysInfo::buildCpuArchitecture();
 }
 
-bool IsAcceptableSetupUrl(const QUrl& url)
+bool IsAcceptableUpdateUrl(const QUrl& url, UpdateTransport transport)
 {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
     if (scheme == u"https")
         return true;
-    if (scheme != u"http")
+    if (scheme != u"http" || transport != UpdateTransport::LoopbackHttpForTests)
         return false;
     if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
         return true;
@@ -37,7 +37,7 @@ bool IsAcceptableSetupUrl(const QUrl& url)
     return !address.isNull() && address.isLoopback();
 }
 
-std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& json, const QString& platformKey)
+std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& json, const QString& platformKey, UpdateTransport transport)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -62,7 +62,7 @@ std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& json, const QString&
     if (!url.isString() || !sha256.isString())
         return std::nullopt;
     info.setupUrl = QUrl(url.toString(), QUrl::StrictMode);
-    if (!IsAcceptableSetupUrl(info.setupUrl))
+    if (!IsAcceptableUpdateUrl(info.setupUrl, transport))
         return std::nullopt;
     const QString hex = sha256.toString();
     if (hex.size() != 64)

@@ -32,12 +32,20 @@ struct UpdateInfo {
 // "windows-x86_64", "linux-x86_64", …: the operating system and the build's processor.
 QString CurrentPlatformKey();
 
+// Which addresses the update check may fetch from. Only HTTPS: over plain HTTP anyone on the
+// way could replace the information file, the SHA-256 it publishes and the setup program
+// together, so the checksum would prove nothing. The update tests serve plain HTTP on this
+// computer's loopback address and say so with LoopbackHttpForTests; the program itself
+// always uses HttpsOnly, and nothing it reads (settings file, environment) can change that.
+enum class UpdateTransport { HttpsOnly, LoopbackHttpForTests };
+
 // Nothing when the text is not such a file, when its version is not a dotted version, or
 // when it offers no usable setup program for `platformKey`.
-std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& json, const QString& platformKey);
+std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& json, const QString& platformKey,
+                                          UpdateTransport transport = UpdateTransport::HttpsOnly);
 
-// A setup program is only fetched over HTTPS; plain HTTP is accepted for this computer's
-// own loopback addresses, where nothing can come between.
-bool IsAcceptableSetupUrl(const QUrl& url);
+// An absolute HTTPS address with a host; under LoopbackHttpForTests also plain HTTP to
+// 127.0.0.1, ::1 or localhost.
+bool IsAcceptableUpdateUrl(const QUrl& url, UpdateTransport transport = UpdateTransport::HttpsOnly);
 
 } // namespace qelvano

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QDir>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -142,12 +143,12 @@ TEST_F(GoodsWindowTest, CancellingTheDialogSavesNothingButStillLists)
     WhenModal<TForm_shangpin>([&](TForm_shangpin* dialog) { dialog->Btn_cancel->click(); });
     w.btn_DRSPClick();
     EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from qyspbm"_s).empty());
-    EXPECT_EQ(QueryRows(environment.databasePath, u"select 1 from ls_qyspbm"_s).size(), 1u); // stays staged
+    EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from ls_qyspbm"_s).empty()); // staged only on save
     EXPECT_EQ(w.gridLevels->currentIndex(), TmainForm::kCatalogueLevel);
     EXPECT_TRUE(ui.texts(Kind::Question).isEmpty());
 }
 
-TEST_F(GoodsWindowTest, AStagingFailureIsShownAndTheDialogShowsTheRowsSoFar)
+TEST_F(GoodsWindowTest, ASaveFailureIsShownChangesNothingAndKeepsTheDialogOpen)
 {
     ExecuteSql(environment.databasePath,
                u"create trigger no_bad before insert on ls_qyspbm when new.MC = '坏' "
@@ -155,17 +156,43 @@ TEST_F(GoodsWindowTest, AStagingFailureIsShownAndTheDialogShowsTheRowsSoFar)
     const QString file = writeGoodsFile({u"001~~好~~~~~~0.13"_s, u"002~~坏~~~~~~0.13"_s, u"003~~后~~~~~~0.13"_s});
     TmainForm& w = openWindow();
     ui.files = {file};
+    ui.answers = {true};
     int rows = -1;
+    bool openAfterFailure = false;
     WhenModal<TForm_shangpin>([&](TForm_shangpin* dialog) {
         rows = dialog->goodsTable->model()->rowCount();
+        dialog->Btn_Save->click();
+        openAfterFailure = dialog->isVisible();
         dialog->reject();
     });
     w.btn_DRSPClick();
-    EXPECT_EQ(rows, 2);
-    EXPECT_EQ(ui.texts(Kind::Error), QStringList{u"disk I/O error."_s});
-    auto staged = QueryRows(environment.databasePath, u"select MC from ls_qyspbm"_s);
-    ASSERT_EQ(staged.size(), 1u);
-    EXPECT_EQ(staged[0][0], u"好"_s);
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(openAfterFailure);
+    ASSERT_EQ(ui.texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(ui.texts(Kind::Error)[0].contains(QDir::toNativeSeparators(environment.databasePath)));
+    EXPECT_TRUE(ui.texts(Kind::Error)[0].endsWith(u"\ndisk I/O error."_s));
+    EXPECT_TRUE(ui.texts(Kind::Message).isEmpty());
+    EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from ls_qyspbm"_s).empty());
+    EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from qyspbm"_s).empty());
+}
+
+// The dialog keeps the goods it loaded until the save writes them: an import made elsewhere
+// while it is open neither replaces them nor is lost.
+TEST_F(GoodsWindowTest, AnImportElsewhereWhileTheDialogIsOpenIsKeptAlongsideTheSave)
+{
+    const QString file = writeGoodsFile({u"001~~钢笔~~~~~~0.13~~~~~~~~~~~~~~1060101"_s});
+    TmainForm& w = openWindow();
+    ui.files = {file};
+    ui.answers = {true};
+    WhenModal<TForm_shangpin>([&](TForm_shangpin* dialog) {
+        GoodsDatabase elsewhere(environment.databasePath);
+        elsewhere.ImportGoods({Goods({u"101"_s, u"尺子"_s, {}, {}, u"0.13"_s})}, true);
+        dialog->Btn_Save->click();
+    });
+    w.btn_DRSPClick();
+    EXPECT_EQ(ui.texts(Kind::Message), QStringList{u"保存成功!"_s});
+    EXPECT_EQ(listedColumn(w, 2), (QStringList{u"钢笔"_s, u"尺子"_s}));
+    EXPECT_EQ(catalogueCode(u"钢笔"_s), u"1060101"_s);
 }
 
 TEST_F(GoodsWindowTest, AListingFailureKeepsTheVisibleLevel)

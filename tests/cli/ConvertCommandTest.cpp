@@ -2,6 +2,7 @@
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,4 +139,55 @@ TEST(ConvertCommand, AssignCodesFillsMissingCodesFromTheCatalogue)
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_FALSE(broken.err.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"b.xml"_s)));
+}
+
+// An output that names the workbook or the catalogue, however spelt, is refused before
+// anything is read or written.
+TEST(ConvertCommand, RefusesToWriteOverTheWorkbookOrTheCatalogue)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"sub"_s));
+    const QString workbook = dir.filePath(u"清单.xlsx"_s);
+    ASSERT_TRUE(QFile::copy(Fixture("basic.xlsx"), workbook));
+    const QString database = dir.filePath(u"data.dll"_s);
+    CreateGoodsDatabase(database);
+#ifndef Q_OS_WIN // a Windows shortcut is a file of its own, not a link the system follows
+    ASSERT_TRUE(QFile::link(workbook, dir.filePath(u"link.xlsx"_s)));
+#endif
+    const QByteArray workbookBytes = ReadAll(workbook), databaseBytes = ReadAll(database);
+
+    struct Case {
+        const char* what;
+        QString output;
+        const char* names; // "清单" or "商品库"
+    };
+    const Case cases[] = {
+        {"the workbook", workbook, "销货清单"},
+        {"the workbook through ..", dir.filePath(u"sub/../清单.xlsx"_s), "销货清单"},
+#ifndef Q_OS_WIN
+        {"the workbook through a link", dir.filePath(u"link.xlsx"_s), "销货清单"},
+#else
+        {"the workbook in other letter case", workbook.toUpper(), "销货清单"},
+#endif
+        {"the workbook relative", u"清单.xlsx"_s, "销货清单"},
+        {"the catalogue", database, "商品库"},
+        {"the catalogue through ..", dir.filePath(u"sub/../data.dll"_s), "商品库"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(QELVANO_BIN_DIR "/qelvano-cli"),
+                      {u"convert"_s, workbook, u"-o"_s, c.output, u"--tax-included"_s, u"--database"_s, database});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.names))) << err.toStdString();
+        EXPECT_EQ(ReadAll(workbook), workbookBytes);
+        EXPECT_EQ(ReadAll(database), databaseBytes);
+    }
+
+    // A different file in the same folder is written.
+    const CliRun run = Convert({workbook, u"-o"_s, dir.filePath(u"清单.xml"_s), u"--tax-included"_s, u"--database"_s, database});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }

@@ -5,9 +5,12 @@
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 using namespace qelvano;
@@ -96,6 +99,42 @@ TEST_F(GoodsCommandTest, ExitStatusTellsWhatWentWrong)
     run = Goods({u"--help"_s});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains(u"--keep-existing"_s));
+}
+
+// Two qelvano-cli processes importing into one catalogue at once, pair after pair on a fresh
+// catalogue: every pair must leave every goods of both files in it, and both must say so.
+TEST_F(GoodsCommandTest, TwoImportsAtOnceKeepEveryGoodsOfBoth)
+{
+    auto goodsFileOf = [&](const QString& name, const QString& prefix) {
+        QStringList lines{u"{商品编码}\"~\""_s, u"编码~名称"_s, u"说明"_s};
+        for (int i = 0; i < 30; ++i)
+            lines << u"%1%2~%1%2~~~0.13"_s.arg(prefix).arg(i);
+        const QString path = dir.filePath(name);
+        WriteFile(path, EncodeGbk(lines.join(u"\r\n"_s)));
+        return path;
+    };
+    const QString fileA = goodsFileOf(u"a.txt"_s, u"甲"_s);
+    const QString fileB = goodsFileOf(u"b.txt"_s, u"乙"_s);
+    const QString empty = dir.filePath(u"empty.dll"_s);
+    CreateGoodsDatabase(empty);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    int pairs = 0;
+    for (; pairs < 60 && std::chrono::steady_clock::now() < deadline; ++pairs) {
+        QFile::remove(database);
+        ASSERT_TRUE(QFile::copy(empty, database));
+        QProcess a, b;
+        a.start(QStringLiteral(QELVANO_BIN_DIR "/qelvano-cli"), {u"goods"_s, u"import"_s, fileA, u"--database"_s, database});
+        b.start(QStringLiteral(QELVANO_BIN_DIR "/qelvano-cli"),
+                {u"goods"_s, u"import"_s, fileB, u"--keep-existing"_s, u"--database"_s, database});
+        ASSERT_TRUE(a.waitForFinished(30000) && b.waitForFinished(30000));
+        ASSERT_EQ(a.exitCode(), 0) << "pair " << pairs << ": " << a.readAllStandardError().toStdString();
+        ASSERT_EQ(b.exitCode(), 0) << "pair " << pairs << ": " << b.readAllStandardError().toStdString();
+        const auto rows = QueryRows(database, u"select count(*), count(distinct MC) from qyspbm"_s);
+        ASSERT_EQ(rows[0][0], u"60"_s) << "pair " << pairs;
+        ASSERT_EQ(rows[0][1], u"60"_s) << "pair " << pairs;
+    }
+    EXPECT_GE(pairs, 1);
 }
 
 } // namespace

@@ -49,69 +49,54 @@ protected:
     ScriptedInteraction ui;
 };
 
-TEST_F(GoodsCommandsTest, LoadingStagesTheGoodsOfAnAcceptedFile)
+TEST_F(GoodsCommandsTest, LoadingReadsTheFileAndLeavesTheDatabaseAlone)
 {
     InsertGoods(databasePath, "ls_qyspbm", {Goods({u"old"_s, u"旧的"_s})});
-    GoodsFileLoad load = LoadGoodsFile(goodsFile({u"001~钢笔~GB~~0.13"_s, u"002~铅笔"_s}), database);
+    GoodsFileLoad load = LoadGoodsFile(goodsFile({u"001~钢笔~GB~~0.13"_s, u"002~铅笔"_s}));
     ASSERT_TRUE(load.FileAccepted());
     ASSERT_EQ(load.rows.size(), 2u);
     EXPECT_EQ(load.rows[1].text(GoodsRecord::MC), u"铅笔"_s);
     EXPECT_FALSE(load.rows[1].present(GoodsRecord::JM));
-    EXPECT_EQ(QueryRows(databasePath, u"select MC from ls_qyspbm"_s).size(), 2u); // cleared first
+    EXPECT_EQ(QueryRows(databasePath, u"select MC from ls_qyspbm"_s).size(), 1u); // staged only when saved
     ReportGoodsFileLoad(load, ui);
     EXPECT_TRUE(ui.events.empty());
 }
 
 TEST_F(GoodsCommandsTest, LoadingReportsEachOutcome)
 {
-    // Rejected: the format message in a plain box, the staging table untouched.
-    InsertGoods(databasePath, "ls_qyspbm", {Goods({u"old"_s, u"旧的"_s})});
+    // Rejected: the format message in a plain box.
     WriteFile(goodsPath, "plain text");
-    GoodsFileLoad rejected = LoadGoodsFile(goodsPath, database);
+    GoodsFileLoad rejected = LoadGoodsFile(goodsPath);
     EXPECT_EQ(rejected.outcome, GoodsFileLoad::Outcome::Rejected);
     ReportGoodsFileLoad(rejected, ui);
     EXPECT_EQ(ui.texts(Kind::Message), QStringList{u"文件格式不正确，请检查是否是开票软件中导出的自定义商品文件！"_s});
 
     // Unreadable: the error in an error box.
-    GoodsFileLoad unreadable = LoadGoodsFile(dir.filePath(u"missing.txt"_s), database);
+    GoodsFileLoad unreadable = LoadGoodsFile(dir.filePath(u"missing.txt"_s));
     EXPECT_EQ(unreadable.outcome, GoodsFileLoad::Outcome::Unreadable);
     ReportGoodsFileLoad(unreadable, ui);
     EXPECT_EQ(ui.texts(Kind::Error).size(), 1);
-    EXPECT_EQ(QueryRows(databasePath, u"select MC from ls_qyspbm"_s).size(), 1u);
 
-    // A line with more than 17 fields: the goods before it are staged, then its error.
+    // A line with more than 17 fields: the goods before it are kept, then its error.
     ui.events.clear();
-    GoodsFileLoad tooMany =
-        LoadGoodsFile(goodsFile({u"001~钢笔"_s, QStringList(18, u"x"_s).join(u'~'), u"003~后"_s}), database);
+    GoodsFileLoad tooMany = LoadGoodsFile(goodsFile({u"001~钢笔"_s, QStringList(18, u"x"_s).join(u'~'), u"003~后"_s}));
     ASSERT_TRUE(tooMany.FileAccepted());
     EXPECT_EQ(tooMany.rows.size(), 1u);
     ASSERT_TRUE(tooMany.fileError.has_value());
-    EXPECT_EQ(QueryRows(databasePath, u"select MC from ls_qyspbm"_s).size(), 1u);
     ReportGoodsFileLoad(tooMany, ui);
     EXPECT_EQ(ui.texts(Kind::Error).size(), 1);
-}
-
-TEST_F(GoodsCommandsTest, AFailingDatabaseEndsTheLoadingAtTheFailure)
-{
-    ExecuteSql(databasePath, u"drop table ls_qyspbm"_s);
-    GoodsFileLoad load = LoadGoodsFile(goodsFile({u"001~钢笔"_s}), database);
-    EXPECT_TRUE(load.FileAccepted());
-    EXPECT_TRUE(load.rows.empty());
-    ASSERT_TRUE(load.stagingError.has_value());
-    ReportGoodsFileLoad(load, ui);
-    EXPECT_EQ(ui.texts(Kind::Error), QStringList{WithFullStop(*load.stagingError)});
 }
 
 TEST_F(GoodsCommandsTest, SavingAsksThenMergesAndConfirms)
 {
     InsertGoods(databasePath, "qyspbm", {Goods({u"009"_s, u"钢笔"_s, {}, {}, u"0.13"_s})});
-    LoadGoodsFile(goodsFile({u"001~钢笔~~~0.17"_s, u"002~铅笔~~~0.13"_s}), database);
+    const GoodsFileLoad load = LoadGoodsFile(goodsFile({u"001~钢笔~~~0.17"_s, u"002~铅笔~~~0.13"_s}));
 
-    EXPECT_FALSE(SaveStagedGoods(database, true, ui)); // No
+    EXPECT_FALSE(SaveGoods(database, load.rows, true, ui)); // No
     EXPECT_EQ(catalogueNames(), QStringList{u"钢笔"_s});
 
     ui.answers = {true};
-    EXPECT_TRUE(SaveStagedGoods(database, false, ui));
+    EXPECT_TRUE(SaveGoods(database, load.rows, false, ui));
     EXPECT_EQ(ui.texts(Kind::Message), QStringList{u"保存成功!"_s});
     auto rows = ListCatalogueRows(database);
     ASSERT_EQ(rows.size(), 2u);
@@ -119,7 +104,7 @@ TEST_F(GoodsCommandsTest, SavingAsksThenMergesAndConfirms)
     EXPECT_EQ(rows[1][1], u"009"_s); // kept: saved without overwrite
 
     ui.answers = {true};
-    EXPECT_TRUE(SaveStagedGoods(database, true, ui));
+    EXPECT_TRUE(SaveGoods(database, load.rows, true, ui));
     rows = ListCatalogueRows(database);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][1], u"001"_s); // replaced by the file's goods
@@ -128,10 +113,26 @@ TEST_F(GoodsCommandsTest, SavingAsksThenMergesAndConfirms)
     ExecuteSql(databasePath, u"drop table qyspbm"_s);
     ui.events.clear();
     ui.answers = {true};
-    EXPECT_FALSE(SaveStagedGoods(database, true, ui));
+    EXPECT_FALSE(SaveGoods(database, load.rows, true, ui));
     EXPECT_EQ(ui.texts(Kind::Error).size(), 1);
     EXPECT_TRUE(ui.texts(Kind::Message).isEmpty());
     EXPECT_THROW(ListCatalogueRows(database), DatabaseError);
+}
+
+// Another import between loading a file and saving it (a second window, qelvano-cli) used
+// to leave its own goods in the staging table for this save: the save now writes the goods
+// it loaded, and the other import's goods stay in the catalogue too.
+TEST_F(GoodsCommandsTest, AnImportBetweenLoadingAndSavingChangesNothingOfTheSave)
+{
+    const GoodsFileLoad load = LoadGoodsFile(goodsFile({u"001~钢笔~~~0.13"_s, u"002~铅笔~~~0.13"_s}));
+    GoodsDatabase elsewhere(databasePath);
+    elsewhere.ImportGoods({Goods({u"101"_s, u"尺子"_s, {}, {}, u"0.13"_s})}, true);
+
+    ui.answers = {true};
+    EXPECT_TRUE(SaveGoods(database, load.rows, true, ui));
+    EXPECT_EQ(catalogueNames(), (QStringList{u"钢笔"_s, u"铅笔"_s, u"尺子"_s}));
+    EXPECT_EQ(QueryRows(databasePath, u"select MC from ls_qyspbm order by BM"_s),
+              (std::vector<std::vector<std::optional<QString>>>{{u"钢笔"_s}, {u"铅笔"_s}}));
 }
 
 class CodeAssignmentTest : public GoodsCommandsTest {

@@ -4,6 +4,7 @@
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,27 +93,26 @@ TEST_F(GoodsDatabaseTest, MergeSemantics)
         SCOPED_TRACE(c.name);
         ExecuteSql(path_, QStringLiteral("delete from qyspbm"));
         InsertGoods(path_, "qyspbm", c.catalogue);
+        InsertGoods(path_, "ls_qyspbm", {Goods3("old", "旧的")});
         GoodsDatabase db(path_);
-        db.ClearStaging();
-        db.StageAll(c.staged);
-        const QStringList stagedBefore = Rows("ls_qyspbm");
-        db.MergeStaging(c.overwrite);
+        db.ImportGoods(c.staged, c.overwrite);
         EXPECT_EQ(Rows("qyspbm").join(u'\n'), c.expected.join(u'\n'));
-        EXPECT_EQ(Rows("ls_qyspbm"), stagedBefore) << "the merge leaves the staging table as it was";
+        QStringList staged;
+        for (const GoodsRecord& goods : c.staged)
+            staged << goods.text(GoodsRecord::BM) + u':' + goods.text(GoodsRecord::MC);
+        staged.sort();
+        EXPECT_EQ(Rows("ls_qyspbm"), staged) << "the staging table holds the goods of the last import";
     }
 }
 
-TEST_F(GoodsDatabaseTest, StagingKeepsPresentAndAbsentFields)
+TEST_F(GoodsDatabaseTest, ImportKeepsPresentAndAbsentFields)
 {
     GoodsDatabase db(path_);
     InsertGoods(path_, "ls_qyspbm", {Goods3("old", "旧")});
-    db.ClearStaging();
-    db.StageGoods(Goods({U("001"), U("钢笔"), U("GB")}));
-    db.StageGoods(Goods({U("002"), U("")}));
     GoodsRecord full;
     for (int f = 0; f < GoodsRecord::kFieldCount; ++f)
         full.fields[f] = QStringLiteral("v%1'").arg(f);
-    db.StageAll({full});
+    db.ImportGoods({Goods({U("001"), U("钢笔"), U("GB")}), Goods({U("002"), U("")}), full}, false);
 
     const auto rows = QueryRows(path_, QStringLiteral("select BM, MC, JM, SPSM, BMBBH from ls_qyspbm order by BM"));
     ASSERT_EQ(rows.size(), 3u);
@@ -121,7 +121,6 @@ TEST_F(GoodsDatabaseTest, StagingKeepsPresentAndAbsentFields)
     EXPECT_EQ(rows[2], (std::vector<std::optional<QString>>{U("v0'"), U("v1'"), U("v2'"), U("v3'"), U("v16'")}));
 
     // Through the merge and back out of the listing, unchanged.
-    db.MergeStaging(false);
     const std::vector<GoodsRecord> listed = db.ListCatalogue();
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].fields, Goods({U("001"), U("钢笔"), U("GB")}).fields);
@@ -129,43 +128,44 @@ TEST_F(GoodsDatabaseTest, StagingKeepsPresentAndAbsentFields)
     EXPECT_EQ(listed[2].fields, full.fields);
 }
 
-TEST_F(GoodsDatabaseTest, StageAllKeepsTheGoodsBeforeAFailure)
+// A failure anywhere in an import, staging or merging, leaves both tables as they were,
+// and the connection usable.
+TEST_F(GoodsDatabaseTest, AFailedImportChangesNothing)
 {
-    ExecuteSql(path_, U("create trigger refuse before insert on ls_qyspbm when new.MC = '坏' "
-                        "begin select raise(abort, '不接受这件商品'); end;"));
-    GoodsDatabase db(path_);
-    db.ClearStaging();
-    try {
-        db.StageAll({Goods3("1", "钢笔"), Goods3("2", "铅笔"), Goods3("3", "坏"), Goods3("4", "尺子")});
-        FAIL() << "staging should fail";
-    } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.message(), U("不接受这件商品"));
-    }
-    EXPECT_EQ(Rows("ls_qyspbm"), List({"1:钢笔", "2:铅笔"}));
-    // The connection is usable afterwards: no transaction was left open.
-    db.StageAll({Goods3("5", "橡皮")});
-    EXPECT_EQ(Rows("ls_qyspbm"), List({"1:钢笔", "2:铅笔", "5:橡皮"}));
-}
+    struct Case {
+        const char* name;
+        const char* trigger;
+        std::vector<GoodsRecord> goods;
+    };
+    const Case cases[] = {
+        {"staging refused",
+         "create trigger refuse before insert on ls_qyspbm when new.MC = '坏' begin select raise(abort, 'refused'); end;",
+         {Goods3("8", "钢笔"), Goods3("9", "坏"), Goods3("10", "尺子")}},
+        {"merge refused",
+         "create trigger refuse before insert on qyspbm when new.BM = '9' begin select raise(abort, 'refused'); end;",
+         {Goods3("8", "钢笔"), Goods3("9", "铅笔")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecuteSql(path_, U("delete from qyspbm; delete from ls_qyspbm; drop trigger if exists refuse;"));
+        InsertGoods(path_, "qyspbm", {Goods3("1", "钢笔"), Goods3("2", "铅笔")});
+        InsertGoods(path_, "ls_qyspbm", {Goods3("0", "上次的")});
+        ExecuteSql(path_, U(c.trigger));
+        GoodsDatabase db(path_);
+        try {
+            db.ImportGoods(c.goods, true);
+            ADD_FAILURE() << "the import should fail";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.sqliteText(), U("refused"));
+            EXPECT_TRUE(e.message().endsWith(U("\nrefused"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(Rows("qyspbm"), List({"1:钢笔", "2:铅笔"}));
+        EXPECT_EQ(Rows("ls_qyspbm"), List({"0:上次的"}));
 
-TEST_F(GoodsDatabaseTest, FailedMergeLeavesTheCatalogueAsItWas)
-{
-    InsertGoods(path_, "qyspbm", {Goods3("1", "钢笔"), Goods3("2", "铅笔")});
-    ExecuteSql(path_, U("create trigger refuse before insert on qyspbm when new.BM = '9' "
-                        "begin select raise(abort, 'refused'); end;"));
-    GoodsDatabase db(path_);
-    db.ClearStaging();
-    db.StageAll({Goods3("8", "钢笔"), Goods3("9", "铅笔")});
-    try {
-        db.MergeStaging(true);
-        FAIL() << "the merge should fail";
-    } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.message(), U("refused"));
+        ExecuteSql(path_, U("drop trigger refuse"));
+        db.ImportGoods({Goods3("8", "钢笔")}, true);
+        EXPECT_EQ(Rows("qyspbm"), List({"2:铅笔", "8:钢笔"}));
     }
-    EXPECT_EQ(Rows("qyspbm"), List({"1:钢笔", "2:铅笔"}));
-
-    ExecuteSql(path_, U("drop trigger refuse"));
-    db.MergeStaging(true);
-    EXPECT_EQ(Rows("qyspbm"), List({"8:钢笔", "9:铅笔"}));
 }
 
 TEST_F(GoodsDatabaseTest, FindGoodsByName)
@@ -232,12 +232,14 @@ TEST_F(GoodsDatabaseTest, ListCatalogue)
     EXPECT_EQ(listed[2].text(GoodsRecord::MC), U("C"));
 }
 
-TEST_F(GoodsDatabaseTest, ErrorsCarrySqliteMessages)
+// Each failure names the catalogue file and what to do, with SQLite's text below.
+TEST_F(GoodsDatabaseTest, ErrorsTellTheUserWhatToDo)
 {
     struct Case {
         const char* name;
         QString path;
-        const char* message;
+        const char* sqliteText;
+        const char* advice; // a part of the sentence for the user
     };
     QFile text(dir_.filePath(QStringLiteral("text.dll")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -246,11 +248,12 @@ TEST_F(GoodsDatabaseTest, ErrorsCarrySqliteMessages)
     const QString noTables = dir_.filePath(QStringLiteral("empty.dll"));
     ExecuteSql(path_, QStringLiteral("vacuum into '%1'").arg(noTables));
     ExecuteSql(noTables, QStringLiteral("drop table qyspbm; drop table ls_qyspbm; drop table ssflbm"));
+    const QString missing = dir_.filePath(QStringLiteral("missing.dll"));
     const Case cases[] = {
-        {"missing file", dir_.filePath(QStringLiteral("missing.dll")), "unable to open database file"},
-        {"no path", QString(), "unable to open database file"},
-        {"not a database", text.fileName(), "file is not a database"},
-        {"no tables", noTables, "no such table: qyspbm"},
+        {"missing file", missing, "unable to open database file", "无法打开商品库文件"},
+        {"no path", QString(), "unable to open database file", "无法打开商品库文件"},
+        {"not a database", text.fileName(), "file is not a database", "已损坏或不是商品库"},
+        {"no tables", noTables, "no such table: qyspbm", "缺少本程序需要的表或列"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,15 +262,19 @@ TEST_F(GoodsDatabaseTest, ErrorsCarrySqliteMessages)
             db.FindGoodsByName(U("钢笔"));
             ADD_FAILURE() << "no error";
         } catch (const DatabaseError& e) {
-            EXPECT_EQ(e.message(), U(c.message));
+            EXPECT_EQ(e.sqliteText(), U(c.sqliteText));
+            const QStringList lines = e.message().split(u'\n');
+            ASSERT_EQ(lines.size(), 2) << e.message().toStdString();
+            EXPECT_TRUE(lines[0].contains(U(c.advice))) << lines[0].toStdString();
+            if (!c.path.isEmpty())
+                EXPECT_TRUE(lines[0].contains(QDir::toNativeSeparators(c.path))) << lines[0].toStdString();
+            EXPECT_EQ(lines[1], U(c.sqliteText));
         }
     }
-    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("missing.dll")))) << "the database is never created";
+    EXPECT_FALSE(QFile::exists(missing)) << "the database is never created";
 
     GoodsDatabase db(noTables);
-    EXPECT_THROW(db.ClearStaging(), DatabaseError);
-    EXPECT_THROW(db.StageAll({Goods3("1", "A")}), DatabaseError);
-    EXPECT_THROW(db.MergeStaging(true), DatabaseError);
+    EXPECT_THROW(db.ImportGoods({Goods3("1", "A")}, true), DatabaseError);
     EXPECT_THROW(db.ListCatalogue(), DatabaseError);
     EXPECT_THROW(db.FindClassificationName(U("1")), DatabaseError);
 }

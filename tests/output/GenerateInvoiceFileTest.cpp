@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -206,4 +207,28 @@ TEST_F(GenerateInvoiceFileTest, AWriteThatFailsPartWayLeavesTheEarlierFileUntouc
     EXPECT_EQ(ui.texts(Kind::Error).size(), 1);
     EXPECT_TRUE(ui.texts(Kind::Information).isEmpty());
 #endif
+}
+
+// A full disk is told as such, naming the file. The test needs a small disk of its own: a
+// 64 KiB tmpfs, which only a user allowed to mount can make; elsewhere it is skipped.
+TEST_F(GenerateInvoiceFileTest, AFullDiskIsToldAsSuch)
+{
+    const QString mountPoint = Path(u"tiny"_s);
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(u"umount"_s, {path}); }
+    } unmount{mountPoint};
+
+    SalesList list = MakeSalesList(std::vector<LineFields>(600, DeskLine()));
+    const QString target = mountPoint + u"/invoice.xml"_s;
+    ui.files.push_back(target);
+    EXPECT_EQ(Run(list), GenerateOutcome::WriteFailed);
+    const QStringList errors = ui.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(u"磁盘已满，无法保存文件“"_s + QDir::toNativeSeparators(target) + u"”"_s))
+        << errors[0].toStdString();
+    EXPECT_TRUE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

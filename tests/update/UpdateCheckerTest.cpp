@@ -140,6 +140,7 @@ public:
         s.downloadFolder = downloads.path();
         s.infoTimeoutMs = 1000; // short, with room for a busy machine
         s.stallTimeoutMs = 1000;
+        s.transport = qelvano::UpdateTransport::LoopbackHttpForTests; // the server here speaks plain HTTP
         return s;
     }();
     ScriptedInteraction ui;
@@ -294,6 +295,126 @@ TEST_F(UpdateCheckerTest, FailedDownloadsAreToldAndLeaveNothingBehind)
             EXPECT_TRUE(DownloadedFiles().isEmpty()) << DownloadedFiles().join(u' ').toStdString();
         }
     }
+}
+
+// An answer far over its cap, declared or not, is dropped as soon as the cap is passed:
+// the server gets to send little more than what the system buffers on the way.
+TEST_F(UpdateCheckerTest, OversizedAnswersStopAtTheCap)
+{
+    constexpr qint64 kHuge = qint64(256) << 20;
+    // The cap plus what the two sockets buffer on the way (up to 6 MiB seen on Linux
+    // loopback), with room; without the small read buffer the whole body could arrive.
+    constexpr qint64 kMostSent = qint64(24) << 20;
+    const QString setupPath = u"/setup/qelvano_9.0.0.0_amd64.deb"_qs;
+    struct Case {
+        const char* what;
+        bool setup; // the setup program, else the information file
+        bool declareLength;
+        qint64 declared;
+        UpdateOutcome expected;
+    };
+    const Case cases[] = {
+        {"information file, no length declared", false, false, -1, UpdateOutcome::Malformed},
+        {"information file, 1 GiB declared", false, true, qint64(1) << 30, UpdateOutcome::Malformed},
+        {"setup program, no length declared", true, false, -1, UpdateOutcome::DownloadFailed},
+        {"setup program, 2 GiB declared", true, true, qint64(2) << 30, UpdateOutcome::DownloadFailed},
+    };
+    settings.maxSetupBytes = qint64(1) << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(downloads.path()).removeRecursively();
+        ui.events.clear();
+        ui.answers = {true};
+        Publish("9.0.0.0");
+        LocalHttpServer::Route huge{200, {}, LocalHttpServer::Behaviour::Stream};
+        huge.streamBytes = kHuge;
+        huge.declareLength = c.declareLength;
+        huge.declaredBytes = c.declared;
+        server.route(c.setup ? setupPath : u"/update.json"_qs, huge);
+        const qint64 before = server.streamedBytes();
+
+        EXPECT_STREQ(Name(Check()), Name(c.expected));
+        EXPECT_LT(server.streamedBytes() - before, kMostSent);
+        EXPECT_LT(elapsedMs, 5000);
+        if (c.setup) {
+            ASSERT_EQ(ui.texts(Kind::Warning).size(), 1);
+            EXPECT_TRUE(ui.texts(Kind::Warning)[0].contains(u"文件大小超出预期"_qs)) << ui.texts(Kind::Warning)[0].toStdString();
+        } else {
+            EXPECT_TRUE(ui.events.empty());
+        }
+        EXPECT_TRUE(launcher.launched.isEmpty());
+        EXPECT_TRUE(DownloadedFiles().isEmpty());
+        // Let the server see the closed connection before the next case.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// A server that keeps sending a byte now and then never trips the stall timer; the whole
+// transfer still ends within the time its size allows.
+TEST_F(UpdateCheckerTest, SlowTransfersEndAtTheirDeadline)
+{
+    const QString setupPath = u"/setup/qelvano_9.0.0.0_amd64.deb"_qs;
+    struct Case {
+        const char* what;
+        bool setup;
+        bool declareLength;
+        UpdateOutcome expected;
+    };
+    const Case cases[] = {
+        {"information file", false, true, UpdateOutcome::Unavailable},
+        {"setup program of a declared length", true, true, UpdateOutcome::DownloadFailed},
+        {"setup program of no declared length", true, false, UpdateOutcome::DownloadFailed},
+    };
+    // 2,000 bytes at 1,000 bytes a second or faster: 1 s of grace plus 2 s. A byte every
+    // 50 ms would take 100 s.
+    settings.minSetupBytesPerSecond = 1000;
+    settings.maxSetupBytes = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(downloads.path()).removeRecursively();
+        ui.events.clear();
+        ui.answers = {true};
+        Publish("9.0.0.0");
+        LocalHttpServer::Route drip{200, {}, LocalHttpServer::Behaviour::Drip};
+        drip.streamBytes = 2000;
+        drip.declareLength = c.declareLength;
+        drip.dripMs = 50;
+        server.route(c.setup ? setupPath : u"/update.json"_qs, drip);
+
+        EXPECT_STREQ(Name(Check(15000)), Name(c.expected));
+        EXPECT_LT(elapsedMs, 6000);
+        if (c.setup) {
+            ASSERT_EQ(ui.texts(Kind::Warning).size(), 1);
+            EXPECT_TRUE(ui.texts(Kind::Warning)[0].contains(u"网络太慢"_qs)) << ui.texts(Kind::Warning)[0].toStdString();
+        } else {
+            EXPECT_TRUE(ui.events.empty());
+        }
+        EXPECT_TRUE(DownloadedFiles().isEmpty());
+    }
+}
+
+// The program itself fetches nothing but HTTPS: a plain HTTP address is never contacted,
+// and a setup program redirected to one is not fetched.
+TEST_F(UpdateCheckerTest, PlainHttpIsNeverUsedByTheProgram)
+{
+    Publish("9.0.0.0");
+    settings.transport = qelvano::UpdateTransport::HttpsOnly;
+    EXPECT_STREQ(Name(Check()), Name(UpdateOutcome::Disabled));
+    EXPECT_EQ(server.requestCount(u"/update.json"_qs), 0);
+
+    settings.transport = qelvano::UpdateTransport::LoopbackHttpForTests;
+    settings.infoUrl = QUrl(u"http://update.example.com/update.json"_qs);
+    EXPECT_STREQ(Name(Check()), Name(UpdateOutcome::Disabled));
+
+    settings.infoUrl = server.url(u"/update.json"_qs);
+    server.route(u"/setup/qelvano_9.0.0.0_amd64.deb"_qs, {302, {}, LocalHttpServer::Behaviour::Answer, "http://192.0.2.1/s.deb"});
+    ui.answers = {true};
+    EXPECT_STREQ(Name(Check()), Name(UpdateOutcome::DownloadFailed));
+    EXPECT_TRUE(launcher.launched.isEmpty());
+    EXPECT_TRUE(DownloadedFiles().isEmpty());
 }
 
 } // namespace

@@ -54,14 +54,38 @@ TEST(UpdateInfo, RefusesFilesThatCannotBeTrusted)
         EXPECT_FALSE(ParseUpdateInfo(json, kPlatform)) << what;
 }
 
-TEST(UpdateInfo, PlainHttpOnlyForThisComputer)
+// Only HTTPS, whatever the host; plain HTTP to this computer only where a test asks for it.
+TEST(UpdateInfo, OnlyHttpsAddressesAreFetched)
 {
-    EXPECT_TRUE(qelvano::IsAcceptableSetupUrl(QUrl(u"https://example.com/a.exe"_qs)));
-    EXPECT_TRUE(qelvano::IsAcceptableSetupUrl(QUrl(u"http://127.0.0.1:8080/a.exe"_qs)));
-    EXPECT_TRUE(qelvano::IsAcceptableSetupUrl(QUrl(u"http://localhost/a.exe"_qs)));
-    EXPECT_TRUE(qelvano::IsAcceptableSetupUrl(QUrl(u"http://[::1]/a.exe"_qs)));
-    EXPECT_FALSE(qelvano::IsAcceptableSetupUrl(QUrl(u"http://192.168.1.5/a.exe"_qs)));
-    EXPECT_FALSE(qelvano::IsAcceptableSetupUrl(QUrl(u"file:///tmp/a.exe"_qs)));
+    using qelvano::UpdateTransport;
+    struct Case {
+        const char* url;
+        bool shipped;  // accepted by the program
+        bool forTests; // accepted by the tests' local server
+    };
+    const Case cases[] = {
+        {"https://example.com/a.exe", true, true},
+        {"HTTPS://example.com/a.exe", true, true},
+        {"https://127.0.0.1/a.exe", true, true},
+        {"http://127.0.0.1:8080/a.exe", false, true},
+        {"http://localhost/a.exe", false, true},
+        {"http://[::1]/a.exe", false, true},
+        {"http://example.com/a.exe", false, false},
+        {"http://192.168.1.5/a.exe", false, false},
+        {"ftp://example.com/a.exe", false, false},
+        {"file:///tmp/a.exe", false, false},
+        {"//example.com/a.exe", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        const QUrl url(QString::fromLatin1(c.url));
+        EXPECT_EQ(qelvano::IsAcceptableUpdateUrl(url), c.shipped) << c.url;
+        EXPECT_EQ(qelvano::IsAcceptableUpdateUrl(url, UpdateTransport::HttpsOnly), c.shipped) << c.url;
+        EXPECT_EQ(qelvano::IsAcceptableUpdateUrl(url, UpdateTransport::LoopbackHttpForTests), c.forTests) << c.url;
+    }
+    const QByteArray loopback = InfoFile("\"1.3.2.0\"", "\"http://127.0.0.1:8080/s.deb\"");
+    EXPECT_FALSE(ParseUpdateInfo(loopback, kPlatform));
+    EXPECT_TRUE(ParseUpdateInfo(loopback, kPlatform, UpdateTransport::LoopbackHttpForTests));
 }
 
 } // namespace
