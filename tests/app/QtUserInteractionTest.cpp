@@ -5,6 +5,7 @@
 #include "app/QtUserInteraction.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,7 +121,7 @@ TEST(QtFileDialogs, StartWhereToldAndProposeTheName)
     });
     const std::optional<QString> chosen = ui.ChooseSaveFile(options);
     EXPECT_EQ(title, options.title);
-    EXPECT_EQ(directory + u'/', folder);
+    EXPECT_EQ(QDir::toNativeSeparators(directory + u'/'), folder);
     EXPECT_EQ(filters, QStringList{u"XML发票文件(*.xml) (*.xml)"_s});
     EXPECT_EQ(suffix, u"xml"_s);
     EXPECT_TRUE(confirms);

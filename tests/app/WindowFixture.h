@@ -4,6 +4,7 @@
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedInteraction.h"
+#include "support/ExecutableName.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ protected:
     {
         desktop = home.makeFolder(QStringLiteral("Desktop"));
         exeFolder = programDir.path() + u'/';
-        environment.executablePath = QStringLiteral(QELVANO_BIN_DIR "/qelvano");
+        environment.executablePath = QStringLiteral(QELVANO_BIN_DIR "/") + ExecutableName(QStringLiteral("qelvano"));
         environment.exeFolder = exeFolder;
         environment.settingsFile = exeFolder + QStringLiteral("qelvano.ini");
         environment.databasePath = exeFolder + QStringLiteral("data.dll");

@@ -5,6 +5,7 @@
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -157,7 +158,7 @@ TEST_F(GoodsImportConcurrencyTest, ACatalogueBusyBeyondTheWaitRefusesTheImportWh
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY);
         EXPECT_TRUE(e.message().contains(u"正被其他程序使用"_s)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
     }
     resume.set_value();
     a.get();
