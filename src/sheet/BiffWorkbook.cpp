@@ -1,5 +1,6 @@
 #include "sheet/BiffWorkbook.h"
 
+#include "sheet/BiffDecryption.h"
 #include "sheet/BiffRecords.h"
 #include "sheet/BiffSharedStrings.h"
 #include "sheet/BiffWorksheet.h"
@@ -16,9 +17,30 @@ namespace {
 constexpr std::uint8_t kSheetKindWorksheet = 0x00;
 
 struct SheetEntry {
-    std::uint32_t bofOffset;
+    std::size_t bofOffset;
     QString name;
+    std::size_t position; // among all BOUNDSHEET records
 };
+
+// A sheet offset that does not lead to a BOF record (written by a faulty program, or
+// the stream was edited) is replaced by the substream in the same place of the stream's
+// order, as the sheets follow the globals in the order of their BOUNDSHEET records.
+void FindMisplacedSheets(QByteArrayView stream, std::size_t globalsEnd, std::vector<SheetEntry>& sheets)
+{
+    std::vector<std::size_t> substreams;
+    bool scanned = false;
+    for (SheetEntry& sheet : sheets) {
+        if (IsBofAt(stream, sheet.bofOffset))
+            continue;
+        if (!scanned) {
+            substreams = SubstreamOffsets(stream, globalsEnd);
+            scanned = true;
+        }
+        if (sheet.position >= substreams.size())
+            Fail(LoadFailure::Damaged);
+        sheet.bofOffset = substreams[sheet.position];
+    }
+}
 
 void CheckGlobalsBof(RecordCursor& cursor)
 {
@@ -40,19 +62,29 @@ void CheckGlobalsBof(RecordCursor& cursor)
 
 } // namespace
 
-std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& stream, const LoadLimits& limits)
+std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& encryptedOrPlain, const LoadLimits& limits)
 {
+    QByteArray stream = encryptedOrPlain;
     RecordCursor cursor(stream, 0);
     CheckGlobalsBof(cursor);
 
     std::vector<SheetEntry> sheets;
+    std::size_t boundSheets = 0;
     auto sharedStrings = std::make_shared<std::vector<QString>>();
-    bool ended = false;
+    bool ended = false, decrypted = false;
     while (!ended && cursor.next()) {
         const Record& r = cursor.record();
         switch (r.id) {
-        case kFilePass:
-            Fail(LoadFailure::Encrypted);
+        case kFilePass: {
+            // Everything after it is encrypted, so it can come only once.
+            if (decrypted)
+                Fail(LoadFailure::Damaged);
+            decrypted = true;
+            const std::size_t next = cursor.position();
+            stream = DecryptWithBuiltInPassword(stream, r);
+            cursor = RecordCursor(stream, next);
+            break;
+        }
         case kBoundSheet: {
             // stream offset of the sheet's BOF, visibility, kind, name
             if (r.size < 8)
@@ -63,7 +95,8 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& stream, const Loa
             record.skip(6);
             QString name = record.shortUnicodeString();
             if (kind == kSheetKindWorksheet)
-                sheets.push_back({offset, std::move(name)});
+                sheets.push_back({offset, std::move(name), boundSheets});
+            ++boundSheets;
             break;
         }
         case kSst: {
@@ -80,11 +113,10 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& stream, const Loa
     }
     if (!ended)
         Fail(LoadFailure::Damaged);
+    FindMisplacedSheets(stream, cursor.position(), sheets);
 
     auto workbook = std::make_unique<LoadedWorkbook>();
     for (SheetEntry& sheet : sheets) {
-        if (sheet.bofOffset >= static_cast<std::uint64_t>(stream.size()))
-            Fail(LoadFailure::Damaged);
         workbook->addWorksheet([stream, sheet, sharedStrings, limits] {
             return ReadWorksheet(stream, sheet.bofOffset, sheet.name, *sharedStrings, limits);
         });

@@ -82,7 +82,7 @@ private:
             return;
         case kString:
             if (pendingFormula_) {
-                pendingFormula_->text = ContinuedRecord::Gather(cursor_).unicodeString();
+                pendingFormula_->text = ContinuedRecord::Gather(cursor_).unicodeString(StringEnd::AsFarAsItGoes);
                 commitPendingFormula();
             }
             return;
@@ -96,6 +96,7 @@ private:
         case kMulBlank:
         case kBoolErr:
         case kFormula:
+        case kFormulaOld:
             commitPendingFormula();
             readCell(r);
             return;
@@ -141,7 +142,7 @@ private:
             const int rw = row(r), col = column(r);
             ContinuedRecord record = ContinuedRecord::Gather(cursor_);
             record.skip(6);
-            set(rw, col, TextCell(record.unicodeString(), false));
+            set(rw, col, TextCell(record.unicodeString(StringEnd::AsFarAsItGoes), false));
             return;
         }
         case kBlank:
@@ -167,6 +168,7 @@ private:
                 set(row(r), column(r), BooleanCell(r.data[6] != 0, false));
             return;
         case kFormula:
+        case kFormulaOld:
             readFormula(r);
             return;
         default:

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"not-a-workbook.xlsx", LoadFailure::NotWorkbook},
                       BadFile{"excel95.xls", LoadFailure::OldFormat},
                       BadFile{"encrypted.xls", LoadFailure::Encrypted},
+                      BadFile{"encrypted-password.xls", LoadFailure::Encrypted},
                       BadFile{"truncated.xls", LoadFailure::Damaged},
                       BadFile{"truncated.xlsx", LoadFailure::Damaged},
                       BadFile{"cyclic-chain.xls", LoadFailure::Damaged},

@@ -183,6 +183,12 @@ TEST(BiffWorkbook, DamagedStreamsFailWithAMessage)
          LoadFailureText(LoadFailure::OldFormat)},
         {"FILEPASS", WorkbookStream(Record(kFilePass, QByteArray(54, '\x11')), {{QStringLiteral("表"), {}}}),
          LoadFailureText(LoadFailure::Encrypted)},
+        {"FILEPASS of XOR obfuscation", WorkbookStream(Record(kFilePass, U16(0) + U16(0x1234) + U16(0x5678)),
+                                                       {{QStringLiteral("表"), {}}}),
+         LoadFailureText(LoadFailure::Encrypted)},
+        {"FILEPASS of RC4 without its header", WorkbookStream(Record(kFilePass, U16(1) + U16(1) + U16(1)),
+                                                               {{QStringLiteral("表"), {}}}),
+         LoadFailureText(LoadFailure::Encrypted)},
         {"LABELSST past the SST", WorkbookStream(oneString, {{QStringLiteral("表"), LabelSstRow(2)}}), damaged},
         {"SST string longer than its record",
          WorkbookStream(Record(kSst, U32(1) + U32(1) + U16(100) + Byte(0) + "abc"), {{QStringLiteral("表"), {}}}),
@@ -206,10 +212,45 @@ TEST(BiffWorkbook, DamagedStreamsFailWithAMessage)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FailureOf(c.stream), c.message) << c.what;
+}
 
-    QByteArray pastEnd = good;
-    pastEnd[pastEnd.indexOf(QByteArray("\x85\x00", 2)) + 7] = '\x7f'; // BOUNDSHEET offset, high byte
-    EXPECT_EQ(FailureOf(pastEnd), damaged);
+TEST(BiffWorkbook, SheetOffsetsThatMissTheirBofFindTheSheetByItsPlaceInTheStream)
+{
+    QByteArray stream = WorkbookStream({}, {{QStringLiteral("一"), Record(kNumber, Cell(0, 0) + F64(1))},
+                                            {QStringLiteral("二"), Record(kNumber, Cell(0, 0) + F64(2))}});
+    const qsizetype first = stream.indexOf(QByteArray("\x85\x00", 2));
+    const qsizetype second = stream.indexOf(QByteArray("\x85\x00", 2), first + 1);
+    stream[first + 7] = '\x7f'; // past the end of the stream
+    stream[second + 4] = static_cast<char>(stream[second + 4] + 1); // one byte into the BOF
+    const auto workbook = Read(stream);
+    EXPECT_EQ(workbook->worksheet(0).cell(0, 0).number, 1);
+    EXPECT_EQ(workbook->worksheet(1).cell(0, 0).number, 2);
+
+    // No substream left for the sheet: the file is damaged.
+    QByteArray missing = WorkbookStream({}, {{QStringLiteral("一"), {}}});
+    missing[missing.indexOf(QByteArray("\x85\x00", 2)) + 4] = 1;
+    missing.chop(20 + 4); // the sheet's BOF and EOF
+    EXPECT_EQ(FailureOf(missing), LoadFailureText(LoadFailure::Damaged));
+}
+
+TEST(BiffCells, TextsCutShortAtTheEndOfTheirRecordAreTakenAsFarAsTheyGo)
+{
+    const QByteArray sheet =
+        // LABEL of 5 characters holding 2, one of them split over an empty CONTINUE
+        Record(kLabel, Cell(0, 0) + U16(5) + Byte(0) + "a") + Record(kContinue, {}) +
+        Record(kContinue, Byte(0) + "b") +
+        // LABEL that ends after its count
+        Record(kLabel, Cell(1, 0) + U16(3)) +
+        // a formula's STRING record of 4 characters holding 1 two-byte character
+        Record(kFormula, Cell(2, 0) + Byte(0) + QByteArray(5, '\0') + U16(0xFFFF) + QByteArray(8, '\0')) +
+        Record(kString, U16(4) + Byte(1) + Utf16(QStringLiteral("税")));
+    const auto workbook = Read(WorkbookStream({}, {{QStringLiteral("表"), sheet}}));
+    const std::vector<CellValue> expected{
+        {0, 0, K::Text, QStringLiteral("ab"), 0},
+        {1, 0, K::Text, QString(), 0},
+        {2, 0, K::FormulaText, QStringLiteral("税"), 0},
+    };
+    EXPECT_EQ(NonEmptyCells(workbook->worksheet(0)), expected);
 }
 
 } // namespace
