@@ -9,7 +9,10 @@ import xlrd.compdoc
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "sheet")
 
-XLS = ["empty-xlwt.xls", "kinds-gnumeric.xls"]
+# The encrypted ones take the fuzzers through the decryption; the recovered ones through
+# the paths that read damaged files.
+XLS = ["empty-xlwt.xls", "kinds-gnumeric.xls", "encrypted-rc4.xls", "encrypted-cryptoapi.xls",
+       "recovered-short-string.xls", "recovered-sheet-offsets.xls"]
 XLSX = ["handmade.xlsx", "empty-openpyxl.xlsx", "kinds-openpyxl.xlsx", "kinds-xlsxwriter.xlsx",
         "kinds-libreoffice.xlsx"]
 MAX_PART = 12 * 1024  # the long text of the kinds sheets makes its parts big seeds
