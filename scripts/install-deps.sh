@@ -15,7 +15,7 @@ dev_packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev
   python3 python3-openpyxl python3-xlsxwriter python3-xlwt python3-xlrd python3-msoffcrypto-tool python3-numpy
-  gnumeric libreoffice-calc-nogui
+  gnumeric libreoffice-calc-nogui locales
   xvfb x11-apps imagemagick sqlite3 valgrind time linux-perf
 )
 

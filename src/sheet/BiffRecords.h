@@ -1,6 +1,7 @@
 #pragma once
-// The record layer of the Excel 97-2003 workbook stream (BIFF8): each record is a 16-bit
-// id, a 16-bit payload length and the payload, all little-endian.
+// The record layer of the Excel 97-2003 workbook stream (BIFF8) and of Excel 5.0/95
+// (BIFF5): each record is a 16-bit id, a 16-bit payload length and the payload, all
+// little-endian.
 #include <QByteArrayView>
 
 #include <bit>

@@ -2,6 +2,8 @@
 
 #include "sheet/LoadFailure.h"
 
+#include <algorithm>
+
 namespace qelvano::sheet::biff {
 
 namespace {
@@ -141,6 +143,24 @@ QString ContinuedRecord::unicodeString(StringEnd end)
 {
     const std::size_t count = u16();
     return stringBody(count, end);
+}
+
+QByteArray ContinuedRecord::byteString(std::size_t count, StringEnd end)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(count, 1u << 16)));
+    while (static_cast<std::size_t>(bytes.size()) < count) {
+        const auto& s = segments_[segment_];
+        const std::size_t n = std::min(count - static_cast<std::size_t>(bytes.size()), s.size() - position_);
+        bytes.append(reinterpret_cast<const char*>(s.data() + position_), static_cast<qsizetype>(n));
+        position_ += n;
+        if (static_cast<std::size_t>(bytes.size()) < count && !nextSegment()) {
+            if (end == StringEnd::Exact)
+                Fail(LoadFailure::Damaged);
+            break;
+        }
+    }
+    return bytes;
 }
 
 QString ContinuedRecord::shortUnicodeString()

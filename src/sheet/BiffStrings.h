@@ -5,6 +5,7 @@
 // characters. Formatting runs and phonetic data are split without such a byte.
 #include "sheet/BiffRecords.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <span>
@@ -37,6 +38,8 @@ public:
     // (ShortXLUnicodeString); formatting runs and phonetic data are skipped.
     QString unicodeString(StringEnd end = StringEnd::Exact);
     QString shortUnicodeString();
+    // count bytes of a BIFF5 byte string; its continuation has no flags byte.
+    QByteArray byteString(std::size_t count, StringEnd end = StringEnd::Exact);
 
 private:
     // count characters after the flags byte has been read.

@@ -42,7 +42,8 @@ void FindMisplacedSheets(QByteArrayView stream, std::size_t globalsEnd, std::vec
     }
 }
 
-void CheckGlobalsBof(RecordCursor& cursor)
+// Whether the stream is of Excel 5 or 95 (BIFF5) rather than 97 and later (BIFF8).
+bool ReadGlobalsBof(RecordCursor& cursor)
 {
     if (!cursor.next())
         Fail(LoadFailure::Damaged);
@@ -51,13 +52,14 @@ void CheckGlobalsBof(RecordCursor& cursor)
         Fail(LoadFailure::OldFormat);
     if (bof.id != kBof || bof.size < 4)
         Fail(LoadFailure::Damaged);
-    if (U16(bof.data) != kBiff8Version) {
-        if (U16(bof.data) <= kBiff5Version)
-            Fail(LoadFailure::OldFormat);
+    const std::uint16_t version = U16(bof.data);
+    if (version < kBiff5Version)
+        Fail(LoadFailure::OldFormat);
+    if (version != kBiff5Version && version != kBiff8Version)
         Fail(LoadFailure::Damaged);
-    }
     if (U16(bof.data + 2) != kSubstreamGlobals)
         Fail(LoadFailure::Damaged);
+    return version == kBiff5Version;
 }
 
 } // namespace
@@ -66,9 +68,11 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& encryptedOrPlain,
 {
     QByteArray stream = encryptedOrPlain;
     RecordCursor cursor(stream, 0);
-    CheckGlobalsBof(cursor);
+    const bool biff5 = ReadGlobalsBof(cursor);
 
     std::vector<SheetEntry> sheets;
+    std::vector<QByteArray> byteNames; // BIFF5 sheet names, read once the code page is known
+    std::uint16_t codePage = 1252;
     std::size_t boundSheets = 0;
     auto sharedStrings = std::make_shared<std::vector<QString>>();
     bool ended = false, decrypted = false;
@@ -76,7 +80,10 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& encryptedOrPlain,
         const Record& r = cursor.record();
         switch (r.id) {
         case kFilePass: {
+            // BIFF5 knows only XOR obfuscation, which needs the user's password.
             // Everything after it is encrypted, so it can come only once.
+            if (biff5)
+                Fail(LoadFailure::Encrypted);
             if (decrypted)
                 Fail(LoadFailure::Damaged);
             decrypted = true;
@@ -93,12 +100,22 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& encryptedOrPlain,
             const std::uint8_t kind = r.data[5];
             ContinuedRecord record = ContinuedRecord::Gather(cursor);
             record.skip(6);
-            QString name = record.shortUnicodeString();
-            if (kind == kSheetKindWorksheet)
-                sheets.push_back({offset, std::move(name), boundSheets});
+            if (kind == kSheetKindWorksheet) {
+                if (biff5) {
+                    const std::size_t length = record.u8();
+                    byteNames.push_back(record.byteString(length));
+                    sheets.push_back({offset, QString(), boundSheets});
+                } else {
+                    sheets.push_back({offset, record.shortUnicodeString(), boundSheets});
+                }
+            }
             ++boundSheets;
             break;
         }
+        case kCodePage:
+            if (r.size >= 2)
+                codePage = U16(r.data);
+            break;
         case kSst: {
             ContinuedRecord record = ContinuedRecord::Gather(cursor);
             *sharedStrings = ReadSharedStrings(record);
@@ -114,11 +131,17 @@ std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& encryptedOrPlain,
     if (!ended)
         Fail(LoadFailure::Damaged);
     FindMisplacedSheets(stream, cursor.position(), sheets);
+    std::optional<CodePage> byteStrings;
+    if (biff5) {
+        byteStrings = CodePage::FromRecord(codePage);
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            sheets[i].name = byteStrings->decode(byteNames[i]);
+    }
 
     auto workbook = std::make_unique<LoadedWorkbook>();
     for (SheetEntry& sheet : sheets) {
-        workbook->addWorksheet([stream, sheet, sharedStrings, limits] {
-            return ReadWorksheet(stream, sheet.bofOffset, sheet.name, *sharedStrings, limits);
+        workbook->addWorksheet([stream, sheet, sharedStrings, limits, byteStrings] {
+            return ReadWorksheet(stream, sheet.bofOffset, sheet.name, *sharedStrings, limits, byteStrings);
         });
     }
     workbook->readFirstWorksheet();
@@ -135,11 +158,10 @@ std::unique_ptr<Workbook> ReadXlsFile(const QByteArray& file, const LoadLimits& 
     if (OleChild(ole.get(), "EncryptionInfo") || OleChild(ole.get(), "EncryptedPackage"))
         Fail(LoadFailure::Encrypted);
     GsfInputPtr stream = OleChild(ole.get(), "Workbook");
-    if (!stream) {
-        if (OleChild(ole.get(), "Book"))
-            Fail(LoadFailure::OldFormat); // Excel 5 and 95 named their stream so
-        Fail(LoadFailure::NotWorkbook);   // some other compound document (Word, ...)
-    }
+    if (!stream)
+        stream = OleChild(ole.get(), "Book"); // Excel 5 and 95 named their stream so
+    if (!stream)
+        Fail(LoadFailure::NotWorkbook); // some other compound document (Word, ...)
     // A stream cannot be longer than the file holding it.
     if (gsf_input_size(stream.get()) > file.size())
         Fail(LoadFailure::Damaged);

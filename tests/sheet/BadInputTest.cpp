@@ -51,7 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"text.xlsx", LoadFailure::WebPageOrText},
                       BadFile{"random.xls", LoadFailure::NotWorkbook},
                       BadFile{"not-a-workbook.xlsx", LoadFailure::NotWorkbook},
-                      BadFile{"excel95.xls", LoadFailure::OldFormat},
                       BadFile{"encrypted.xls", LoadFailure::Encrypted},
                       BadFile{"encrypted-password.xls", LoadFailure::Encrypted},
                       BadFile{"truncated.xls", LoadFailure::Damaged},
