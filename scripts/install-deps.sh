@@ -7,15 +7,15 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6
-  libzip-dev libsqlite3-dev libexpat1-dev libpugixml-dev
+  libzip-dev nettle-dev libsqlite3-dev libexpat1-dev libpugixml-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk
 )
 dev_packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev
-  python3 python3-openpyxl python3-xlsxwriter python3-xlwt python3-xlrd python3-numpy
-  gnumeric libreoffice-calc-nogui
+  python3 python3-openpyxl python3-xlsxwriter python3-xlwt python3-xlrd python3-msoffcrypto-tool python3-numpy
+  gnumeric libreoffice-calc-nogui locales
   xvfb x11-apps imagemagick sqlite3 valgrind time linux-perf
 )
 

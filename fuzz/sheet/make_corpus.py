@@ -9,7 +9,10 @@ import xlrd.compdoc
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "sheet")
 
-XLS = ["empty-xlwt.xls", "kinds-gnumeric.xls"]
+# The encrypted ones take the fuzzers through the decryption; the recovered ones through
+# the paths that read damaged files.
+XLS = ["empty-xlwt.xls", "kinds-gnumeric.xls", "encrypted-rc4.xls", "encrypted-cryptoapi.xls",
+       "recovered-short-string.xls", "recovered-sheet-offsets.xls", "kinds-gnumeric95.xls"]
 XLSX = ["handmade.xlsx", "empty-openpyxl.xlsx", "kinds-openpyxl.xlsx", "kinds-xlsxwriter.xlsx",
         "kinds-libreoffice.xlsx"]
 MAX_PART = 12 * 1024  # the long text of the kinds sheets makes its parts big seeds
@@ -28,7 +31,9 @@ def main():
         with open(os.path.join(FIXTURES, name), "rb") as f:
             data = f.read()
         put("corpus-xls", name, data)
-        put("corpus-biff", name + ".Workbook", bytes(xlrd.compdoc.CompDoc(data).get_named_stream("Workbook")))
+        doc = xlrd.compdoc.CompDoc(data)
+        stream = doc.get_named_stream("Workbook") or doc.get_named_stream("Book")  # Excel 5 and 95
+        put("corpus-biff", name + ".Workbook", bytes(stream))
     for name in XLSX:
         path = os.path.join(FIXTURES, name)
         with open(path, "rb") as f:

@@ -14,6 +14,39 @@ double RkValue(std::uint32_t rk)
     return (rk & 0x1) ? value / 100.0 : value;
 }
 
+bool IsBofAt(QByteArrayView stream, std::size_t offset)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+    const std::size_t size = static_cast<std::size_t>(stream.size());
+    if (offset > size || size - offset < 8)
+        return false;
+    const std::size_t length = U16(bytes + offset + 2);
+    return U16(bytes + offset) == kBof && length >= 4 && size - offset - 4 >= length;
+}
+
+std::vector<std::size_t> SubstreamOffsets(QByteArrayView stream, std::size_t offset)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+    const std::size_t size = static_cast<std::size_t>(stream.size());
+    std::vector<std::size_t> offsets;
+    int depth = 0;
+    while (offset <= size && size - offset >= 4) {
+        const std::uint16_t id = U16(bytes + offset);
+        const std::size_t length = U16(bytes + offset + 2);
+        if (size - offset - 4 < length)
+            break;
+        if (id == kBof) {
+            if (depth == 0)
+                offsets.push_back(offset);
+            ++depth;
+        } else if (id == kEof && depth > 0) {
+            --depth;
+        }
+        offset += 4 + length;
+    }
+    return offsets;
+}
+
 RecordCursor::RecordCursor(QByteArrayView stream, std::size_t offset)
     : bytes_(reinterpret_cast<const std::uint8_t*>(stream.data())),
       size_(static_cast<std::size_t>(stream.size())),

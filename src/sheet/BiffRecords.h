@@ -1,22 +1,31 @@
 #pragma once
-// The record layer of the Excel 97-2003 workbook stream (BIFF8): each record is a 16-bit
-// id, a 16-bit payload length and the payload, all little-endian.
+// The record layer of the Excel 97-2003 workbook stream (BIFF8) and of Excel 5.0/95
+// (BIFF5): each record is a 16-bit id, a 16-bit payload length and the payload, all
+// little-endian.
 #include <QByteArrayView>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace qelvano::sheet::biff {
 
 // The records the reader acts on. Everything else is skipped by its length.
 enum RecordId : std::uint16_t {
     kFormula = 0x0006,    // formula cell; its cached result is in the record itself
+    kFormulaOld = 0x0406, // the same with the id of BIFF3/BIFF4, still written into some BIFF8 files
     kEof = 0x000A,        // ends a substream
     kFilePass = 0x002F,   // the rest of the stream is encrypted
     kContinue = 0x003C,   // carries on the record before it (SST, STRING, LABEL...)
+    kCodePage = 0x0042,   // code page of byte strings (BIFF5)
     kBoundSheet = 0x0085, // one sheet: stream offset of its BOF, kind, name
+    kInterfaceHdr = 0x00E1, // never encrypted, like the four shared-workbook records below
+    kRrdHead = 0x0138,
+    kUsrExcl = 0x0194,
+    kFileLock = 0x0195,
+    kRrdInfo = 0x0196,
     kMulRk = 0x00BD,      // a run of RK numbers in one row
     kMulBlank = 0x00BE,   // a run of formatted empty cells in one row
     kRString = 0x00D6,    // text cell with formatting runs
@@ -66,6 +75,14 @@ struct Record {
 
 // Walks the records of a stream from an offset. A record cut short by the end of the
 // stream is a damaged file (UserError).
+// Whether a BOF record begins at offset.
+bool IsBofAt(QByteArrayView stream, std::size_t offset);
+
+// The offsets of the BOF records that begin the substreams from offset on, in stream
+// order; substreams nested in them (charts inside a sheet) are not counted. Stops
+// quietly at a record cut short.
+std::vector<std::size_t> SubstreamOffsets(QByteArrayView stream, std::size_t offset);
+
 class RecordCursor {
 public:
     RecordCursor(QByteArrayView stream, std::size_t offset);
@@ -74,6 +91,8 @@ public:
     const Record& record() const { return record_; }
     // Id of the record after the current one, without moving.
     std::optional<std::uint16_t> peekId() const;
+    // Offset of the record after the current one.
+    std::size_t position() const { return position_; }
 
 private:
     const std::uint8_t* bytes_;

@@ -2,6 +2,8 @@
 
 #include "sheet/LoadFailure.h"
 
+#include <algorithm>
+
 namespace qelvano::sheet::biff {
 
 namespace {
@@ -85,7 +87,7 @@ void ContinuedRecord::skip(std::size_t bytes)
     }
 }
 
-QString ContinuedRecord::characters(std::size_t count, bool twoByte)
+QString ContinuedRecord::characters(std::size_t count, bool twoByte, StringEnd end)
 {
     QString text(static_cast<qsizetype>(count), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -107,32 +109,64 @@ QString ContinuedRecord::characters(std::size_t count, bool twoByte)
         if (done == count)
             return text;
         // The characters go on in the next CONTINUE record, behind a new flags byte.
-        if (!nextSegment() || segments_[segment_].empty())
-            Fail(LoadFailure::Damaged);
+        // Some writers put an empty CONTINUE record in between.
+        bool more = nextSegment();
+        while (more && segments_[segment_].empty())
+            more = nextSegment();
+        if (!more) {
+            if (end == StringEnd::Exact)
+                Fail(LoadFailure::Damaged);
+            text.truncate(static_cast<qsizetype>(done));
+            return text;
+        }
         twoByte = (segments_[segment_][0] & kHighByte) != 0;
         position_ = 1;
     }
 }
 
-QString ContinuedRecord::stringBody(std::size_t count)
+QString ContinuedRecord::stringBody(std::size_t count, StringEnd end)
 {
+    if (end == StringEnd::AsFarAsItGoes && atEnd())
+        return {};
     const std::uint8_t flags = u8();
     const std::size_t runs = (flags & kRichSt) ? u16() : 0;
     const std::size_t phoneticBytes = (flags & kExtSt) ? u32() : 0;
-    QString text = characters(count, (flags & kHighByte) != 0);
+    QString text = characters(count, (flags & kHighByte) != 0, end);
+    if (end == StringEnd::AsFarAsItGoes && atEnd())
+        return text;
     skip(4 * runs);
     skip(phoneticBytes);
     return text;
 }
 
-QString ContinuedRecord::unicodeString()
+QString ContinuedRecord::unicodeString(StringEnd end)
 {
-    return stringBody(u16());
+    const std::size_t count = u16();
+    return stringBody(count, end);
+}
+
+QByteArray ContinuedRecord::byteString(std::size_t count, StringEnd end)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(count, 1u << 16)));
+    while (static_cast<std::size_t>(bytes.size()) < count) {
+        const auto& s = segments_[segment_];
+        const std::size_t n = std::min(count - static_cast<std::size_t>(bytes.size()), s.size() - position_);
+        bytes.append(reinterpret_cast<const char*>(s.data() + position_), static_cast<qsizetype>(n));
+        position_ += n;
+        if (static_cast<std::size_t>(bytes.size()) < count && !nextSegment()) {
+            if (end == StringEnd::Exact)
+                Fail(LoadFailure::Damaged);
+            break;
+        }
+    }
+    return bytes;
 }
 
 QString ContinuedRecord::shortUnicodeString()
 {
-    return stringBody(u8());
+    const std::size_t count = u8();
+    return stringBody(count, StringEnd::Exact);
 }
 
 } // namespace qelvano::sheet::biff

@@ -5,12 +5,19 @@
 // characters. Formatting runs and phonetic data are split without such a byte.
 #include "sheet/BiffRecords.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <span>
 #include <vector>
 
 namespace qelvano::sheet::biff {
+
+// Whether a string may end before its stated length: a text cell whose characters stop
+// at the end of its record (some writers cut long texts short without fixing the count)
+// is taken as far as it goes, as other readers do. A string of the shared string table
+// or of the sheet list must be whole, or the strings after it would be misread.
+enum class StringEnd { Exact, AsFarAsItGoes };
 
 // A record and the CONTINUE records that follow it, read as one. Reading past the end
 // throws UserError (Damaged).
@@ -29,13 +36,15 @@ public:
 
     // A string with a 16-bit character count (XLUnicodeString) or 8-bit count
     // (ShortXLUnicodeString); formatting runs and phonetic data are skipped.
-    QString unicodeString();
+    QString unicodeString(StringEnd end = StringEnd::Exact);
     QString shortUnicodeString();
+    // count bytes of a BIFF5 byte string; its continuation has no flags byte.
+    QByteArray byteString(std::size_t count, StringEnd end = StringEnd::Exact);
 
 private:
     // count characters after the flags byte has been read.
-    QString characters(std::size_t count, bool twoByte);
-    QString stringBody(std::size_t count);
+    QString characters(std::size_t count, bool twoByte, StringEnd end);
+    QString stringBody(std::size_t count, StringEnd end);
     bool nextSegment();
 
     std::vector<std::span<const std::uint8_t>> segments_;

@@ -7,11 +7,12 @@
 
 namespace qelvano::sheet::biff {
 
-// An Excel 97-2003 workbook from its OLE2 compound file.
+// An Excel 97-2003 (or 5.0/95) workbook from its OLE2 compound file.
 std::unique_ptr<Workbook> ReadXlsFile(const QByteArray& file, const LoadLimits& limits);
 
-// The same from the "Workbook" stream inside it: the globals substream (sheet list,
-// shared strings, encryption) and then the first worksheet.
+// The same from the "Workbook" stream inside it ("Book" in Excel 5 and 95): the globals
+// substream (sheet list, shared strings, encryption, code page) and then the first
+// worksheet.
 std::unique_ptr<Workbook> ReadWorkbookStream(const QByteArray& stream, const LoadLimits& limits);
 
 } // namespace qelvano::sheet::biff

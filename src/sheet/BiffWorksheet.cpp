@@ -35,9 +35,10 @@ enum FormulaResultKind : std::uint8_t { kResultString = 0, kResultBoolean = 1, k
 class WorksheetReader {
 public:
     WorksheetReader(QByteArrayView stream, std::size_t bofOffset, const QString& name,
-                    const std::vector<QString>& sharedStrings, const LoadLimits& limits)
+                    const std::vector<QString>& sharedStrings, const LoadLimits& limits,
+                    const std::optional<CodePage>& byteStrings)
         : cursor_(stream, bofOffset), streamSize_(stream.size()), sharedStrings_(sharedStrings), limits_(limits),
-          cells_(std::make_unique<SheetCells>(name, limits.maxCells))
+          byteStrings_(byteStrings), cells_(std::make_unique<SheetCells>(name, limits.maxCells))
     {
     }
 
@@ -74,6 +75,16 @@ private:
 
     void set(int row, int column, Cell cell) { cells_->setCell(row, column, std::move(cell)); }
 
+    // The text of LABEL, RSTRING and STRING: 16-bit count, then UTF-16 or Latin-1 (BIFF8)
+    // or bytes of the code page (BIFF5).
+    QString cellText(ContinuedRecord& record)
+    {
+        if (!byteStrings_)
+            return record.unicodeString(StringEnd::AsFarAsItGoes);
+        const std::size_t count = record.u16();
+        return byteStrings_->decode(record.byteString(count, StringEnd::AsFarAsItGoes));
+    }
+
     void readRecord(const Record& r)
     {
         switch (r.id) {
@@ -82,7 +93,8 @@ private:
             return;
         case kString:
             if (pendingFormula_) {
-                pendingFormula_->text = ContinuedRecord::Gather(cursor_).unicodeString();
+                ContinuedRecord record = ContinuedRecord::Gather(cursor_);
+                pendingFormula_->text = cellText(record);
                 commitPendingFormula();
             }
             return;
@@ -96,6 +108,7 @@ private:
         case kMulBlank:
         case kBoolErr:
         case kFormula:
+        case kFormulaOld:
             commitPendingFormula();
             readCell(r);
             return;
@@ -141,7 +154,7 @@ private:
             const int rw = row(r), col = column(r);
             ContinuedRecord record = ContinuedRecord::Gather(cursor_);
             record.skip(6);
-            set(rw, col, TextCell(record.unicodeString(), false));
+            set(rw, col, TextCell(cellText(record), false));
             return;
         }
         case kBlank:
@@ -167,6 +180,7 @@ private:
                 set(row(r), column(r), BooleanCell(r.data[6] != 0, false));
             return;
         case kFormula:
+        case kFormulaOld:
             readFormula(r);
             return;
         default:
@@ -211,12 +225,15 @@ private:
 
     void reserveFromDimensions(const Record& r)
     {
-        // first row, last row + 1 (32-bit each), first column, last column + 1. Only a
-        // hint: it is bounded by what the rest of the stream could hold.
-        if (r.size < 12)
+        // first row, last row + 1 (32-bit each; 16-bit in BIFF5), first column, last
+        // column + 1. Only a hint: it is bounded by what the rest of the stream could hold.
+        const std::size_t rowBytes = byteStrings_ ? 2 : 4;
+        if (r.size < 2 * rowBytes + 4)
             return;
-        const std::int64_t rows = std::int64_t(U32(r.data + 4)) - U32(r.data);
-        const std::int64_t columns = std::int64_t(U16(r.data + 10)) - U16(r.data + 8);
+        const std::int64_t rows = byteStrings_ ? std::int64_t(U16(r.data + 2)) - U16(r.data)
+                                               : std::int64_t(U32(r.data + 4)) - U32(r.data);
+        const std::uint8_t* columnData = r.data + 2 * rowBytes;
+        const std::int64_t columns = std::int64_t(U16(columnData + 2)) - U16(columnData);
         if (rows <= 0 || columns <= 0)
             return;
         const std::int64_t bound = std::min<std::int64_t>(limits_.maxCells, streamSize_ / 6);
@@ -234,6 +251,7 @@ private:
     std::int64_t streamSize_;
     const std::vector<QString>& sharedStrings_;
     const LoadLimits& limits_;
+    std::optional<CodePage> byteStrings_;
     std::unique_ptr<SheetCells> cells_;
     std::optional<PendingFormula> pendingFormula_;
 };
@@ -241,9 +259,10 @@ private:
 } // namespace
 
 std::unique_ptr<SheetCells> ReadWorksheet(QByteArrayView stream, std::size_t bofOffset, const QString& name,
-                                          const std::vector<QString>& sharedStrings, const LoadLimits& limits)
+                                          const std::vector<QString>& sharedStrings, const LoadLimits& limits,
+                                          const std::optional<CodePage>& byteStrings)
 {
-    return WorksheetReader(stream, bofOffset, name, sharedStrings, limits).read();
+    return WorksheetReader(stream, bofOffset, name, sharedStrings, limits, byteStrings).read();
 }
 
 } // namespace qelvano::sheet::biff

@@ -15,7 +15,10 @@ QString LoadFailureText(LoadFailure failure)
     case LoadFailure::Encrypted:
         return QStringLiteral("工作簿已加密（设置了打开密码），无法读取。请在Excel中取消密码并保存后再导入。");
     case LoadFailure::OldFormat:
-        return QStringLiteral("工作簿是Excel 95或更早版本的格式，无法读取。请用Excel另存为“Excel工作簿(*.xlsx)”后再导入。");
+        return QStringLiteral("工作簿是Excel 4.0或更早版本的格式，无法读取。请用Excel另存为“Excel工作簿(*.xlsx)”后再导入。");
+    case LoadFailure::UnknownCodePage:
+        return QStringLiteral("工作簿是Excel 95格式，其中文字使用的编码（代码页）无法识别，无法读取。"
+                              "请用Excel另存为“Excel工作簿(*.xlsx)”后再导入。");
     case LoadFailure::BinaryXlsb:
         return QStringLiteral("工作簿是Excel二进制工作簿（.xlsb）格式，无法读取。请用Excel另存为“Excel工作簿(*.xlsx)”后再导入。");
     case LoadFailure::Damaged:

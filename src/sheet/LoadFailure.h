@@ -9,7 +9,8 @@ enum class LoadFailure {
     NotWorkbook,     // neither an OLE2 compound file nor a ZIP package of a workbook
     WebPageOrText,   // HTML, XML or plain text saved under an Excel name
     Encrypted,       // protected with a password to open
-    OldFormat,       // Excel 95 or older (BIFF2-BIFF5)
+    OldFormat,       // Excel 4.0 or older (BIFF2-BIFF4)
+    UnknownCodePage, // Excel 5 or 95 with texts in a code page the platform cannot read
     BinaryXlsb,      // Excel binary workbook (.xlsb)
     Damaged,         // records or parts that contradict themselves, truncated data
     OutOfRange,      // a row or column beyond what Excel allows

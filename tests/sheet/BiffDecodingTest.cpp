@@ -179,9 +179,15 @@ TEST(BiffWorkbook, DamagedStreamsFailWithAMessage)
         {"record cut short", good.chopped(2), damaged},
         {"globals without EOF", Record(kBof, U16(0x0600) + U16(5) + QByteArray(12, '\0')), damaged},
         {"not a BOF first", Record(kNumber, Cell(0, 0) + F64(1)) + good, damaged},
-        {"Excel 95 BOF", Record(kBof, U16(0x0500) + U16(5) + QByteArray(12, '\0')) + good.mid(20),
+        {"Excel 4 version in a BIFF5 BOF", Record(kBof, U16(0x0400) + U16(5) + QByteArray(12, '\0')) + good.mid(20),
          LoadFailureText(LoadFailure::OldFormat)},
         {"FILEPASS", WorkbookStream(Record(kFilePass, QByteArray(54, '\x11')), {{QStringLiteral("表"), {}}}),
+         LoadFailureText(LoadFailure::Encrypted)},
+        {"FILEPASS of XOR obfuscation", WorkbookStream(Record(kFilePass, U16(0) + U16(0x1234) + U16(0x5678)),
+                                                       {{QStringLiteral("表"), {}}}),
+         LoadFailureText(LoadFailure::Encrypted)},
+        {"FILEPASS of RC4 without its header", WorkbookStream(Record(kFilePass, U16(1) + U16(1) + U16(1)),
+                                                               {{QStringLiteral("表"), {}}}),
          LoadFailureText(LoadFailure::Encrypted)},
         {"LABELSST past the SST", WorkbookStream(oneString, {{QStringLiteral("表"), LabelSstRow(2)}}), damaged},
         {"SST string longer than its record",
@@ -206,10 +212,89 @@ TEST(BiffWorkbook, DamagedStreamsFailWithAMessage)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FailureOf(c.stream), c.message) << c.what;
+}
 
-    QByteArray pastEnd = good;
-    pastEnd[pastEnd.indexOf(QByteArray("\x85\x00", 2)) + 7] = '\x7f'; // BOUNDSHEET offset, high byte
-    EXPECT_EQ(FailureOf(pastEnd), damaged);
+TEST(BiffWorkbook, SheetOffsetsThatMissTheirBofFindTheSheetByItsPlaceInTheStream)
+{
+    QByteArray stream = WorkbookStream({}, {{QStringLiteral("一"), Record(kNumber, Cell(0, 0) + F64(1))},
+                                            {QStringLiteral("二"), Record(kNumber, Cell(0, 0) + F64(2))}});
+    const qsizetype first = stream.indexOf(QByteArray("\x85\x00", 2));
+    const qsizetype second = stream.indexOf(QByteArray("\x85\x00", 2), first + 1);
+    stream[first + 7] = '\x7f'; // past the end of the stream
+    stream[second + 4] = static_cast<char>(stream[second + 4] + 1); // one byte into the BOF
+    const auto workbook = Read(stream);
+    EXPECT_EQ(workbook->worksheet(0).cell(0, 0).number, 1);
+    EXPECT_EQ(workbook->worksheet(1).cell(0, 0).number, 2);
+
+    // No substream left for the sheet: the file is damaged.
+    QByteArray missing = WorkbookStream({}, {{QStringLiteral("一"), {}}});
+    missing[missing.indexOf(QByteArray("\x85\x00", 2)) + 4] = 1;
+    missing.chop(20 + 4); // the sheet's BOF and EOF
+    EXPECT_EQ(FailureOf(missing), LoadFailureText(LoadFailure::Damaged));
+}
+
+// An Excel 5 or 95 stream: BOUNDSHEET names and cell texts are byte strings in the code
+// page of the CODEPAGE record (1252 when there is none), with no shared string table.
+QByteArray Biff5Stream(const QByteArray& codePageRecord, const QByteArray& name, const QByteArray& sheet)
+{
+    const QByteArray bof = U16(0x0500) + U16(5) + U16(0) + U16(0);
+    const QByteArray globals = Record(kBof, bof) + codePageRecord;
+    const qsizetype boundSheetSize = 4 + 6 + 1 + name.size();
+    const qsizetype sheetOffset = globals.size() + boundSheetSize + 4;
+    return globals + Record(0x0085, U32(static_cast<std::uint32_t>(sheetOffset)) + U16(0) + Byte(name.size()) + name) +
+           Record(kEof, {}) + Record(kBof, U16(0x0500) + U16(0x10) + U16(0) + U16(0)) + sheet + Record(kEof, {});
+}
+
+TEST(BiffExcel95, ByteStringsAreReadInTheirCodePage)
+{
+    const QByteArray sheet =
+        // DIMENSIONS with 16-bit rows, LABEL, RSTRING with a formatting run, a formula's
+        // STRING, a LABEL cut short, NUMBER
+        Record(0x0200, U16(0) + U16(4) + U16(0) + U16(2) + U16(0)) + Record(kLabel, Cell(0, 0) + U16(4) + "caf\xe9") +
+        Record(0x00D6, Cell(0, 1) + U16(2) + "\x80x" + Byte(1) + U16(0) + U16(0)) +
+        Record(kFormula, Cell(1, 0) + Byte(0) + QByteArray(5, '\0') + U16(0xFFFF) + QByteArray(8, '\0')) +
+        Record(kString, U16(3) + "abc") + Record(kLabel, Cell(2, 0) + U16(9) + "ab") +
+        Record(kNumber, Cell(3, 1) + F64(2.5));
+    const std::vector<CellValue> expected{
+        {0, 0, K::Text, QStringLiteral("café"), 0},
+        {0, 1, K::Text, QStringLiteral("€x"), 0},
+        {1, 0, K::FormulaText, QStringLiteral("abc"), 0},
+        {2, 0, K::Text, QStringLiteral("ab"), 0},
+        {3, 1, K::Number, {}, 2.5},
+    };
+    const auto latin = Read(Biff5Stream({}, "S\xe9", sheet));
+    EXPECT_EQ(latin->worksheet(0).name(), QStringLiteral("Sé"));
+    EXPECT_EQ(NonEmptyCells(latin->worksheet(0)), expected);
+
+    // 936 is GBK: "销货" as the sheet name
+    const auto gbk = Read(Biff5Stream(Record(0x0042, U16(936)), "\xcf\xfa\xbb\xf5", {}));
+    EXPECT_EQ(gbk->worksheet(0).name(), QStringLiteral("销货"));
+
+    EXPECT_EQ(FailureOf(Biff5Stream(Record(0x0042, U16(0x7FFF)), "S", sheet)),
+              LoadFailureText(LoadFailure::UnknownCodePage));
+    // XOR obfuscation needs the user's password
+    EXPECT_EQ(FailureOf(Biff5Stream(Record(kFilePass, U16(0x1234) + U16(0x5678)), "S", sheet)),
+              LoadFailureText(LoadFailure::Encrypted));
+}
+
+TEST(BiffCells, TextsCutShortAtTheEndOfTheirRecordAreTakenAsFarAsTheyGo)
+{
+    const QByteArray sheet =
+        // LABEL of 5 characters holding 2, one of them split over an empty CONTINUE
+        Record(kLabel, Cell(0, 0) + U16(5) + Byte(0) + "a") + Record(kContinue, {}) +
+        Record(kContinue, Byte(0) + "b") +
+        // LABEL that ends after its count
+        Record(kLabel, Cell(1, 0) + U16(3)) +
+        // a formula's STRING record of 4 characters holding 1 two-byte character
+        Record(kFormula, Cell(2, 0) + Byte(0) + QByteArray(5, '\0') + U16(0xFFFF) + QByteArray(8, '\0')) +
+        Record(kString, U16(4) + Byte(1) + Utf16(QStringLiteral("税")));
+    const auto workbook = Read(WorkbookStream({}, {{QStringLiteral("表"), sheet}}));
+    const std::vector<CellValue> expected{
+        {0, 0, K::Text, QStringLiteral("ab"), 0},
+        {1, 0, K::Text, QString(), 0},
+        {2, 0, K::FormulaText, QStringLiteral("税"), 0},
+    };
+    EXPECT_EQ(NonEmptyCells(workbook->worksheet(0)), expected);
 }
 
 } // namespace

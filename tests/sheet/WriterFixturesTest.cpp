@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFixtures,
                                            WriterCase{"kinds-xlsxwriter.xlsx", ErrorsAsFormulas},
                                            WriterCase{"kinds-xlwt.xls", FormulasWithoutResults},
                                            WriterCase{"kinds-gnumeric.xls", nullptr},
+                                           WriterCase{"kinds-gnumeric95.xls", nullptr},
                                            WriterCase{"kinds-gnumeric.xlsx", nullptr},
                                            WriterCase{"kinds-libreoffice.xls", ConstantsAsFormulas},
                                            WriterCase{"kinds-libreoffice.xlsx", ConstantsAsFormulas}));
