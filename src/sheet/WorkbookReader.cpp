@@ -84,7 +84,7 @@ std::unique_ptr<Workbook> ReadByContent(const QByteArray& data, const LoadLimits
     if (IsBareWorkbookStream(data)) {
         if (data.size() > limits.maxSheetBytes)
             Fail(LoadFailure::TooMuchData);
-        return biff::ReadWorkbookStream(data, limits); // reads BIFF8, reports BIFF5 as too old
+        return biff::ReadWorkbookStream(data, limits);
     }
     if (!data.isEmpty() && LooksLikeText(data))
         Fail(LoadFailure::WebPageOrText);

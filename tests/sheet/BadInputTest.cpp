@@ -121,11 +121,10 @@ TEST(BadFiles, OtherCompoundDocumentsAndXlsbAreNotWorkbooks)
 
 TEST(BadFiles, ExcelFourAndOlderFilesAreReportedAsTooOld)
 {
-    // BIFF2-BIFF4 files are a bare record stream starting with their BOF record; a BIFF5
-    // workbook stream may come so too, without its compound file.
+    // BIFF2-BIFF4 files are a bare record stream starting with their BOF record. (A bare
+    // BIFF5 or BIFF8 workbook stream is read.)
     const QByteArray bofs[] = {QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00", 8),
-                               QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10),
-                               QByteArray("\x09\x08\x08\x00\x00\x05\x05\x00\x00\x00\x00\x00", 12)};
+                               QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10)};
     for (const QByteArray& bof : bofs) {
         const QByteArray file = bof + QByteArray(64, '\0');
         try {
