@@ -13,7 +13,7 @@ class CodePage {
 public:
     // Windows-1252, what Excel assumes for a file without a CODEPAGE record.
     CodePage() : CodePage(1252) {}
-    // Fails with LoadFailure::UnknownCodePage when no codec of the platform knows it.
+    // Fails with LoadFailure::UnknownCodePage when the system cannot decode it.
     static CodePage FromRecord(std::uint16_t number) { return CodePage(number); }
 
     QString decode(QByteArrayView bytes) const;
@@ -22,7 +22,6 @@ private:
     explicit CodePage(std::uint16_t number);
 
     std::uint16_t number_;
-    QByteArray codecName_; // for the platform's codecs; empty for GBK and UTF-16
 };
 
 } // namespace qelvano::sheet::biff

@@ -53,10 +53,12 @@ TEST(FileVersionText, IsReadFromTheFileItself)
     WriteFile(dir.filePath(QStringLiteral("patched")), exe);
     EXPECT_EQ(FileVersionText(dir.filePath(QStringLiteral("patched"))), QStringLiteral("7.8.9.10"));
 
+#ifndef Q_OS_WIN // Windows' version API does not look at the signature
     // A record whose signature is damaged is no record.
     exe.replace(at, 4, QByteArray(4, '\0'));
     WriteFile(dir.filePath(QStringLiteral("damaged")), exe);
     EXPECT_EQ(FileVersionText(dir.filePath(QStringLiteral("damaged"))), QString());
+#endif
 }
 
 TEST(FileVersionText, FilesWithoutVersionGiveEmptyText)
