@@ -22,12 +22,13 @@ def put(corpus, name, data):
 
 
 def main():
-    for corpus in ("corpus-xls", "corpus-xlsx", "corpus-biff", "corpus-ooxml"):
+    for corpus in ("corpus-xls", "corpus-xlsx", "corpus-biff", "corpus-ooxml", "corpus-ole2"):
         shutil.rmtree(os.path.join(HERE, corpus), ignore_errors=True)
     for name in XLS:
         with open(os.path.join(FIXTURES, name), "rb") as f:
             data = f.read()
         put("corpus-xls", name, data)
+        put("corpus-ole2", name, data)
         put("corpus-biff", name + ".Workbook", bytes(xlrd.compdoc.CompDoc(data).get_named_stream("Workbook")))
     for name in XLSX:
         path = os.path.join(FIXTURES, name)
