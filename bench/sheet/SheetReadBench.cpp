@@ -4,6 +4,7 @@
 // row. Prints one JSON line per file:
 //   {"file": ..., "seconds": wall, "cpu_seconds": CPU, "cells": visited, "peak_rss_mb": ...}
 // with the best of N runs. Run one file per process to see that file's peak memory.
+#include "platform/MemoryReuse.h"
 #include "platform/UserError.h"
 #include "sheet/Workbook.h"
 
@@ -108,6 +109,9 @@ double PeakResidentMegabytes()
 
 int main(int argc, char* argv[])
 {
+    // As qelvano and qelvano-cli do: without it the timings depend on how glibc's
+    // adaptive mapping threshold happens to move during the first load.
+    qelvano::KeepFreedMemoryForReuse();
     int runs = 3;
     int first = 1;
     bool rows = false;

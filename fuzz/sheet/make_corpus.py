@@ -25,12 +25,13 @@ def put(corpus, name, data):
 
 
 def main():
-    for corpus in ("corpus-xls", "corpus-xlsx", "corpus-biff", "corpus-ooxml"):
+    for corpus in ("corpus-xls", "corpus-xlsx", "corpus-biff", "corpus-ooxml", "corpus-ole2"):
         shutil.rmtree(os.path.join(HERE, corpus), ignore_errors=True)
     for name in XLS:
         with open(os.path.join(FIXTURES, name), "rb") as f:
             data = f.read()
         put("corpus-xls", name, data)
+        put("corpus-ole2", name, data)
         doc = xlrd.compdoc.CompDoc(data)
         stream = doc.get_named_stream("Workbook") or doc.get_named_stream("Book")  # Excel 5 and 95
         put("corpus-biff", name + ".Workbook", bytes(stream))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs each sheet fuzz target for a bounded time, one after the other, starting from the
 # committed seed corpus (copied, so new inputs stay out of the repository).
-#   fuzz/sheet/run_fuzzers.sh <fuzz-build-dir> [seconds-per-target] ["xls xlsx biff ooxml"]
+#   fuzz/sheet/run_fuzzers.sh <fuzz-build-dir> [seconds-per-target] ["xls xlsx biff ooxml ole2"]
 # The build: CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQELVANO_FUZZ=ON \
 #            -DQELVANO_BUILD_GUI=OFF -DQELVANO_BUILD_TESTS=OFF && cmake --build build-fuzz
 set -euo pipefail
@@ -10,7 +10,7 @@ build=${1:?fuzz build folder}
 seconds=${2:-240}
 work=$here/../corpus-run/sheet
 mkdir -p "$work/artifacts"
-targets=${3:-xls xlsx biff ooxml}
+targets=${3:-xls xlsx biff ooxml ole2}
 for target in $targets; do
   mkdir -p "$work/$target"
   cp -n "$here/corpus-$target"/* "$work/$target/" 2>/dev/null || true

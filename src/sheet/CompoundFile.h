@@ -4,11 +4,13 @@
 // (FAT) with its extension sectors (DIFAT), the directory, and the mini stream with its
 // own table for streams under the cutoff size; sectors of 512 or 4096 bytes.
 //
-// Our own reader, not a library's: the one packaged compound file library (libgsf) pulls
-// glib, libxml2 and libintl into every build, and the workbook needs no more than the
-// streams of the root storage, read whole. Every chain is walked at most once through
-// each sector and only within the file, so a loop, a sector past the end, a truncated
-// file or a size larger than the file is reported as damage, never followed.
+// Our own reader, not a library's: libgsf pulls glib, libxml2 and libintl into every
+// build, and libolecf is a 2018 alpha snapshot that brings libbfio and the other libyal
+// support libraries to every platform we build for, while the workbook needs no more than
+// a few streams of the root storage, read whole from memory. Every chain is walked at
+// most once through each sector and only within the file, so a loop, a sector past the
+// end, a truncated file or a size larger than the file is reported as damage, never
+// followed.
 #include "sheet/PartStream.h"
 
 #include <QByteArrayView>

@@ -2,7 +2,6 @@
 
 #include "sheet/ExpatParse.h"
 #include "sheet/PartStream.h"
-#include "sheet/LoadFailure.h"
 
 #include <expat.h>
 #include <pugixml.hpp>
