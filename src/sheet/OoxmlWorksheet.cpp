@@ -148,10 +148,15 @@ public:
             hasValue_ = cell.hasValue;
             hasFormula_ = cell.hasFormula;
             hasInline_ = cell.hasInline;
-            value_.assign(cell.value);
-            inlineText_.swap(cell.inlineText);
+            if (cell.hasValue)
+                value_.assign(cell.value);
+            if (cell.hasInline)
+                inlineText_.swap(cell.inlineText);
             endCell();
         }
+        // The row's tree goes with its slice: no view into it is kept for a later row.
+        for (std::size_t i = 0; i < count; ++i)
+            plainCells_[i].forgetTree();
         return true;
     }
 
@@ -317,22 +322,32 @@ private:
         }
     }
 
-    // A cell as takeElement reads it from the tree, before the row is taken.
+    // A cell as takeElement reads it from the tree, before the row is taken. The views
+    // point into the row's slice, which the reading thread reuses once the row is taken:
+    // they hold only while that row is read, and only for what the cell itself stores.
     struct PlainCell {
         const char* reference = nullptr;
         const char* type = nullptr;
         bool hasValue = false;
         bool hasFormula = false;
         bool hasInline = false;
-        std::string_view value; // text of the last <v>, in the tree
-        std::string inlineText; // text of the last <is>
+        std::string_view value; // text of the last <v>, in the tree; empty without one
+        std::string inlineText; // text of the last <is>; its room is kept for the next row
+
+        void forgetTree()
+        {
+            reference = type = nullptr;
+            value = {};
+            hasValue = hasFormula = hasInline = false;
+        }
     };
 
     // False when the cell holds anything but <v>, <f> and <is> of the usual forms.
     static bool readPlainCell(const pugi::xml_node& c, PlainCell& cell)
     {
+        cell.forgetTree();
+        cell.inlineText.clear();
         // The attributes as startCell reads them: a later "r" or "t" wins.
-        cell.reference = cell.type = nullptr;
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             if (name[0] == '\0' || name[1] != '\0')
@@ -342,7 +357,6 @@ private:
             else if (name[0] == 't')
                 cell.type = a.value();
         }
-        cell.hasValue = cell.hasFormula = cell.hasInline = false;
         for (pugi::xml_node part = c.first_child(); part; part = part.next_sibling()) {
             const char* name = part.name();
             if (!IsElement(name))

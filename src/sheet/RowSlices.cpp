@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -35,6 +36,8 @@ constexpr std::size_t kFirstSliceBytes = 16 * 1024;
 // A slice holds at least one whole row; a row longer than this is left to expat, so a
 // slice's tree stays small.
 constexpr std::size_t kMaxSliceBytes = 8 << 20;
+
+std::atomic<std::size_t> defaultSliceBytes{kRowSliceBytes};
 
 // Text everywhere is kept, whitespace-only text included (a cell's " "), entities and
 // character references decoded, line ends and attribute whitespace normalised as XML
@@ -422,6 +425,8 @@ void ParsePieces(PieceQueue& queue, XmlHandler& handler)
 void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
                  XmlHandler& handler, std::size_t sliceBytes)
 {
+    if (sliceBytes == 0)
+        sliceBytes = defaultSliceBytes.load(std::memory_order_relaxed);
     const bool background = partSize > static_cast<std::int64_t>(std::min<std::size_t>(
                                            kBackgroundPartBytes, 4 * std::max<std::size_t>(sliceBytes, 1)));
     PieceQueue queue(background);
@@ -446,6 +451,11 @@ void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view 
 }
 
 } // namespace
+
+void SetDefaultRowSliceBytes(std::size_t sliceBytes)
+{
+    defaultSliceBytes.store(sliceBytes == 0 ? kRowSliceBytes : sliceBytes, std::memory_order_relaxed);
+}
 
 void RewindPart(GsfInput* part)
 {

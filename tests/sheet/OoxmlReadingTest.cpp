@@ -45,6 +45,24 @@ TEST(OoxmlFixture, HandmadePackageReadsEveryCellForm)
     EXPECT_EQ(sheet.usedRange().lastRow, 3);
 }
 
+// Over 64 KB the rows are read in slices in a second thread. A formula saved without its
+// result, after cells with values and beside long texts that make the reading side grow
+// its buffer, reads as a formula with an empty result: nothing of an earlier cell's value.
+TEST(OoxmlFixture, FormulasWithoutResultInALongSheetTakeNothingFromEarlierCells)
+{
+    const QString path = FixturePath(QStringLiteral("formula-without-result-threaded.xlsx"));
+    const auto workbook = Workbook::Load(path);
+    const Worksheet& sheet = workbook->worksheet(0);
+    EXPECT_EQ(sheet.usedRange().lastRow, 20199);
+    EXPECT_EQ(sheet.cell(0, 19999).number, 20000);
+    for (int k : {1, 2, 100, 200}) {
+        const int row = 19999 + k;
+        EXPECT_EQ(sheet.cell(0, row).kind, K::FormulaText) << k;
+        EXPECT_EQ(sheet.cell(0, row).text, QString()) << k;
+        EXPECT_EQ(sheet.cell(1, row).text, QString(1000 * k, u'x')) << k;
+    }
+}
+
 TEST(OoxmlPackage, RelationshipTargetsResolveAgainstTheirSource)
 {
     const struct {
