@@ -244,15 +244,17 @@ private:
         const bool formula = hasFormula_;
         const bool inlineString = type_ == CellType::InlineString && hasInline_;
         if (!hasValue_ && !inlineString) {
-            if (formula)
-                set(TextCell(QString(), true)); // saved without its result
-            else
-                cells_.markFormatted(cellRow_, cellColumn_);
+            setEmpty(formula); // a formula saved without its result, or a styled cell
             return;
         }
         switch (type_) {
         case CellType::SharedString: {
             const std::string_view v = TrimAscii(value_);
+            if (v.empty()) {
+                // <v/>: no string chosen, an empty cell as Excel reads it.
+                setEmpty(formula);
+                return;
+            }
             std::uint64_t index = 0;
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
             if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !context_.sharedStrings ||
@@ -283,10 +285,7 @@ private:
             return;
         case CellType::Number:
             if (TrimAscii(value_).empty()) {
-                if (formula)
-                    set(TextCell(QString(), true));
-                else
-                    cells_.markFormatted(cellRow_, cellColumn_);
+                setEmpty(formula);
             } else if (const auto number = ParseNumber(value_)) {
                 set(NumberCell(*number, formula));
             } else {
@@ -298,6 +297,16 @@ private:
     }
 
     void set(Cell cell) { cells_.setCell(cellRow_, cellColumn_, std::move(cell)); }
+
+    // A cell whose value is empty: a formula's result is then an empty text, anything else
+    // is only formatting.
+    void setEmpty(bool formula)
+    {
+        if (formula)
+            set(TextCell(QString(), true));
+        else
+            cells_.markFormatted(cellRow_, cellColumn_);
+    }
 
     void reserveFromDimension(const char* ref)
     {
