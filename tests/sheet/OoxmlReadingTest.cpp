@@ -3,6 +3,7 @@
 #include "SheetTestSupport.h"
 
 #include "platform/UserError.h"
+#include "sheet/CellReference.h"
 #include "sheet/ExcelDate.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlPackage.h"
@@ -113,6 +114,21 @@ TEST(OoxmlPackage, RelationshipTargetsResolveAgainstTheirSource)
         EXPECT_EQ(ooxml::ResolveTarget(QString::fromUtf8(c.source), QString::fromUtf8(c.target)),
                   QString::fromUtf8(c.part))
             << c.target;
+}
+
+TEST(CellReference, FormattedReferencesReadBackToTheirPlace)
+{
+    const struct {
+        int row, column;
+        const char* text;
+    } cases[] = {{0, 0, "A1"}, {6, 25, "Z7"}, {0, 26, "AA1"}, {9, 701, "ZZ10"}, {0, 702, "AAA1"},
+                 {(1 << 20) - 1, (1 << 14) - 1, "XFD1048576"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatCellReference(c.row, c.column), c.text);
+        const CellPosition p = ParseCellReference(c.text);
+        EXPECT_EQ(p.row, c.row);
+        EXPECT_EQ(p.column, c.column);
+    }
 }
 
 TEST(OoxmlPackage, ExcelEscapesAreDecoded)
