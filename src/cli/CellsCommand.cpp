@@ -115,7 +115,7 @@ QByteArray JsonString(const QString& text)
     return out + '"';
 }
 
-// Writes the lines of the cells it is shown; stdout is written in large pieces.
+// Writes the lines of the cells it is shown, a sheet at a time.
 class CellPrinter final : public sheet::RowVisitor {
 public:
     explicit CellPrinter(bool json) : json_(json) {}
@@ -130,15 +130,12 @@ public:
     bool visitRow(int row, const sheet::RowCells& cells) override
     {
         cells.forEachCell([&](int column, const Cell& cell) { print(row, column, cell); });
-        if (out_.size() > (1 << 16))
-            flush();
         return true;
     }
 
-    // The import's way of reading never restarts once lines are out: rows come again only
-    // when the sheet stores them out of order, which shows before the first row is
-    // handed on. Lines already printed cannot be taken back, so they are kept until the
-    // end of the sheet.
+    // The rows come again from the first when the sheet turns out to store them out of
+    // order, or to need the general parser, possibly after some were shown: lines cannot
+    // be taken back once printed, so a sheet's lines are kept until it has been read.
     void restart() override { pending_.clear(); }
 
     // A sheet that fails part way prints none of its lines.

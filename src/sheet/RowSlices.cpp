@@ -320,17 +320,23 @@ private:
                 readMore();
                 continue;
             }
-            const std::string_view window(buffer_.data() + begin_, available);
-            const std::size_t lastEnd = window.rfind(endTag);
-            if (lastEnd == std::string_view::npos) {
+            // A long row is read in several steps: only what is new (and the few bytes
+            // before it an end tag may start in) is searched again, so the row costs its
+            // length once rather than once per step.
+            const std::size_t from = noEndBefore_ >= endTag.size() ? noEndBefore_ - (endTag.size() - 1) : 0;
+            const std::string_view window(buffer_.data() + begin_ + from, available - from);
+            const std::size_t found = window.rfind(endTag);
+            if (found == std::string_view::npos) {
                 if (remaining_ == 0)
                     break; // the rest is the frame's end, for expat
                 if (available > kMaxSliceBytes)
                     throw SlicesDeclined{};
+                noEndBefore_ = available;
                 readMore();
                 continue;
             }
-            if (!pushSlice(lastEnd + endTag.size()))
+            noEndBefore_ = 0;
+            if (!pushSlice(from + found + endTag.size()))
                 return;
             reach_ = std::min(2 * reach_, sliceBytes_);
         }
@@ -391,6 +397,7 @@ private:
     PieceQueue& queue_;
     std::vector<char> buffer_; // bytes read and not yet handed on start at begin_
     std::size_t begin_ = 0;
+    std::size_t noEndBefore_ = 0; // bytes from begin_ known to hold no row end tag
 };
 
 // The parsing side: expat for the frame, the walker for the slices, in the part's order.
