@@ -61,6 +61,7 @@ std::unique_ptr<sheet::SheetCells> Cells(QByteArrayView xml, const std::vector<Q
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    sheet::fuzzing::ChooseSlices(size);
     const QByteArrayView xml(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::vector<QString> strings{QStringLiteral("甲"), QStringLiteral("乙")};
     const auto parsed = Strings(xml, PartParsing::AsLoaded);

@@ -14,7 +14,8 @@ FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "sheet")
 XLS = ["empty-xlwt.xls", "kinds-gnumeric.xls", "encrypted-rc4.xls", "encrypted-cryptoapi.xls",
        "recovered-short-string.xls", "recovered-sheet-offsets.xls", "kinds-gnumeric95.xls"]
 XLSX = ["handmade.xlsx", "empty-openpyxl.xlsx", "kinds-openpyxl.xlsx", "kinds-xlsxwriter.xlsx",
-        "kinds-libreoffice.xlsx"]
+        "kinds-libreoffice.xlsx", "whole-grid-declared-out-of-order.xlsx", "shared-string-empty-value.xlsx",
+        "sheet-entry-without-id.xlsx", "iso-values-1904.xlsx"]
 MAX_PART = 12 * 1024  # the long text of the kinds sheets makes its parts big seeds
 
 

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Runs each sheet fuzz target for a bounded time, one after the other, starting from the
 # committed seed corpus (copied, so new inputs stay out of the repository).
-#   fuzz/sheet/run_fuzzers.sh <fuzz-build-dir> [seconds-per-target] ["xls xlsx biff ooxml ole2"]
+#   fuzz/sheet/run_fuzzers.sh [--threaded] <fuzz-build-dir> [seconds-per-target] ["xls xlsx biff ooxml ole2"]
+# --threaded reads the .xlsx parts in slices of a few dozen bytes in a second thread, as
+# the program reads parts over 64 KB (the xlsx and ooxml targets).
 # The build: CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQELVANO_FUZZ=ON \
 #            -DQELVANO_BUILD_GUI=OFF -DQELVANO_BUILD_TESTS=OFF && cmake --build build-fuzz
 set -euo pipefail
+if [[ "${1:-}" == "--threaded" ]]; then
+  export QELVANO_FUZZ_THREADED=1
+  shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?fuzz build folder}
 seconds=${2:-240}

@@ -1,3 +1,4 @@
+#include "cli/CellsCommand.h"
 #include "cli/ConvertCommand.h"
 #include "cli/GoodsCommand.h"
 #include "platform/Console.h"
@@ -23,12 +24,15 @@ int main(int argc, char* argv[])
         return qelvano::cli::RunConvert(arguments);
     if (!arguments.isEmpty() && arguments[0] == u"goods")
         return qelvano::cli::RunGoods(arguments);
+    if (!arguments.isEmpty() && arguments[0] == u"cells")
+        return qelvano::cli::RunCells(arguments);
     if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
         // The version recorded in this executable's own file, as the window title shows it.
         const QString version = qelvano::FileVersionText(qelvano::ExecutableFilePath());
         std::printf("qelvano-cli %s\n", version.toUtf8().constData());
         return 0;
     }
-    qelvano::WriteConsoleText(stderr, QStringLiteral(u"用法 / Usage: qelvano-cli --version\n       qelvano-cli convert --help\n       qelvano-cli goods --help\n"));
+    qelvano::WriteConsoleText(stderr, QStringLiteral(u"用法 / Usage: qelvano-cli --version\n       qelvano-cli convert --help\n"
+                                                     u"       qelvano-cli goods --help\n       qelvano-cli cells --help\n"));
     return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
 }

@@ -51,4 +51,12 @@ int ParseRowNumber(std::string_view number)
     return RowFromDigits(number);
 }
 
+std::string FormatCellReference(int row, int column)
+{
+    std::string letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row + 1);
+}
+
 } // namespace qelvano::sheet

@@ -24,6 +24,7 @@ public:
 
     void startElement(std::string_view name, const char** attributes) override
     {
+        ++depth_;
         if (name == "sheets") {
             inSheets_ = true;
         } else if (name == "sheet" && inSheets_) {
@@ -31,20 +32,26 @@ public:
             const char* id = NamespacedAttribute(attributes, "relationships", "id");
             if (!id)
                 Fail(LoadFailure::Damaged);
-            sheets.push_back({QString::fromUtf8(sheetName ? sheetName : ""), QString::fromUtf8(id)});
-        } else if (name == "workbookPr") {
+            // An entry that names no part leads nowhere: the other sheets are read.
+            if (*id)
+                sheets.push_back({QString::fromUtf8(sheetName ? sheetName : ""), QString::fromUtf8(id)});
+        } else if (name == "workbookPr" && depth_ == 2) {
+            // The workbook's own properties, a child of <workbook>; extensions of the same
+            // name (x14:workbookPr inside <extLst>) say nothing of the date system.
             const char* value = Attribute(attributes, "date1904");
             date1904 = value && (std::string_view(value) == "1" || std::string_view(value) == "true");
         }
     }
     void endElement(std::string_view name) override
     {
+        --depth_;
         if (name == "sheets")
             inSheets_ = false;
     }
 
 private:
     bool inSheets_ = false;
+    int depth_ = 0; // of the element being read; <workbook> is 1
 };
 
 // The shared state of a package: the file's bytes and what all sheets need.

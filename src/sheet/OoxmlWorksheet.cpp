@@ -148,10 +148,15 @@ public:
             hasValue_ = cell.hasValue;
             hasFormula_ = cell.hasFormula;
             hasInline_ = cell.hasInline;
-            value_.assign(cell.value);
-            inlineText_.swap(cell.inlineText);
+            if (cell.hasValue)
+                value_.assign(cell.value);
+            if (cell.hasInline)
+                inlineText_.swap(cell.inlineText);
             endCell();
         }
+        // The row's tree goes with its slice: no view into it is kept for a later row.
+        for (std::size_t i = 0; i < count; ++i)
+            plainCells_[i].forgetTree();
         return true;
     }
 
@@ -239,15 +244,17 @@ private:
         const bool formula = hasFormula_;
         const bool inlineString = type_ == CellType::InlineString && hasInline_;
         if (!hasValue_ && !inlineString) {
-            if (formula)
-                set(TextCell(QString(), true)); // saved without its result
-            else
-                cells_.markFormatted(cellRow_, cellColumn_);
+            setEmpty(formula); // a formula saved without its result, or a styled cell
             return;
         }
         switch (type_) {
         case CellType::SharedString: {
             const std::string_view v = TrimAscii(value_);
+            if (v.empty()) {
+                // <v/>: no string chosen, an empty cell as Excel reads it.
+                setEmpty(formula);
+                return;
+            }
             std::uint64_t index = 0;
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
             if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !context_.sharedStrings ||
@@ -278,10 +285,7 @@ private:
             return;
         case CellType::Number:
             if (TrimAscii(value_).empty()) {
-                if (formula)
-                    set(TextCell(QString(), true));
-                else
-                    cells_.markFormatted(cellRow_, cellColumn_);
+                setEmpty(formula);
             } else if (const auto number = ParseNumber(value_)) {
                 set(NumberCell(*number, formula));
             } else {
@@ -293,6 +297,16 @@ private:
     }
 
     void set(Cell cell) { cells_.setCell(cellRow_, cellColumn_, std::move(cell)); }
+
+    // A cell whose value is empty: a formula's result is then an empty text, anything else
+    // is only formatting.
+    void setEmpty(bool formula)
+    {
+        if (formula)
+            set(TextCell(QString(), true));
+        else
+            cells_.markFormatted(cellRow_, cellColumn_);
+    }
 
     void reserveFromDimension(const char* ref)
     {
@@ -317,22 +331,32 @@ private:
         }
     }
 
-    // A cell as takeElement reads it from the tree, before the row is taken.
+    // A cell as takeElement reads it from the tree, before the row is taken. The views
+    // point into the row's slice, which the reading thread reuses once the row is taken:
+    // they hold only while that row is read, and only for what the cell itself stores.
     struct PlainCell {
         const char* reference = nullptr;
         const char* type = nullptr;
         bool hasValue = false;
         bool hasFormula = false;
         bool hasInline = false;
-        std::string_view value; // text of the last <v>, in the tree
-        std::string inlineText; // text of the last <is>
+        std::string_view value; // text of the last <v>, in the tree; empty without one
+        std::string inlineText; // text of the last <is>; its room is kept for the next row
+
+        void forgetTree()
+        {
+            reference = type = nullptr;
+            value = {};
+            hasValue = hasFormula = hasInline = false;
+        }
     };
 
     // False when the cell holds anything but <v>, <f> and <is> of the usual forms.
     static bool readPlainCell(const pugi::xml_node& c, PlainCell& cell)
     {
+        cell.forgetTree();
+        cell.inlineText.clear();
         // The attributes as startCell reads them: a later "r" or "t" wins.
-        cell.reference = cell.type = nullptr;
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             if (name[0] == '\0' || name[1] != '\0')
@@ -342,7 +366,6 @@ private:
             else if (name[0] == 't')
                 cell.type = a.value();
         }
-        cell.hasValue = cell.hasFormula = cell.hasInline = false;
         for (pugi::xml_node part = c.first_child(); part; part = part.next_sibling()) {
             const char* name = part.name();
             if (!IsElement(name))

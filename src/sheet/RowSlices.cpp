@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -34,6 +35,8 @@ constexpr std::size_t kFirstSliceBytes = 16 * 1024;
 // A slice holds at least one whole row; a row longer than this is left to expat, so a
 // slice's tree stays small.
 constexpr std::size_t kMaxSliceBytes = 8 << 20;
+
+std::atomic<std::size_t> defaultSliceBytes{kRowSliceBytes};
 
 // Text everywhere is kept, whitespace-only text included (a cell's " "), entities and
 // character references decoded, line ends and attribute whitespace normalised as XML
@@ -316,17 +319,23 @@ private:
                 readMore();
                 continue;
             }
-            const std::string_view window(buffer_.data() + begin_, available);
-            const std::size_t lastEnd = window.rfind(endTag);
-            if (lastEnd == std::string_view::npos) {
+            // A long row is read in several steps: only what is new (and the few bytes
+            // before it an end tag may start in) is searched again, so the row costs its
+            // length once rather than once per step.
+            const std::size_t from = noEndBefore_ >= endTag.size() ? noEndBefore_ - (endTag.size() - 1) : 0;
+            const std::string_view window(buffer_.data() + begin_ + from, available - from);
+            const std::size_t found = window.rfind(endTag);
+            if (found == std::string_view::npos) {
                 if (remaining_ == 0)
                     break; // the rest is the frame's end, for expat
                 if (available > kMaxSliceBytes)
                     throw SlicesDeclined{};
+                noEndBefore_ = available;
                 readMore();
                 continue;
             }
-            if (!pushSlice(lastEnd + endTag.size()))
+            noEndBefore_ = 0;
+            if (!pushSlice(from + found + endTag.size()))
                 return;
             reach_ = std::min(2 * reach_, sliceBytes_);
         }
@@ -387,6 +396,7 @@ private:
     PieceQueue& queue_;
     std::vector<char> buffer_; // bytes read and not yet handed on start at begin_
     std::size_t begin_ = 0;
+    std::size_t noEndBefore_ = 0; // bytes from begin_ known to hold no row end tag
 };
 
 // The parsing side: expat for the frame, the walker for the slices, in the part's order.
@@ -421,6 +431,8 @@ void ParsePieces(PieceQueue& queue, XmlHandler& handler)
 void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view container, std::string_view element,
                  XmlHandler& handler, std::size_t sliceBytes)
 {
+    if (sliceBytes == 0)
+        sliceBytes = defaultSliceBytes.load(std::memory_order_relaxed);
     const bool background = partSize > static_cast<std::int64_t>(std::min<std::size_t>(
                                            kBackgroundPartBytes, 4 * std::max<std::size_t>(sliceBytes, 1)));
     PieceQueue queue(background);
@@ -445,6 +457,11 @@ void ParseSlices(std::int64_t partSize, const ReadBytes& read, std::string_view 
 }
 
 } // namespace
+
+void SetDefaultRowSliceBytes(std::size_t sliceBytes)
+{
+    defaultSliceBytes.store(sliceBytes == 0 ? kRowSliceBytes : sliceBytes, std::memory_order_relaxed);
+}
 
 void RewindPart(PartStream* part)
 {

@@ -29,14 +29,20 @@ struct SlicesDeclined {};
 
 inline constexpr std::size_t kRowSliceBytes = 262144;
 
+// The slice size of the parses that are given none, for the whole process; kRowSliceBytes
+// unless set. A part over four slices (at most 64 KB) is read in a second thread, so the
+// fuzz targets set a few dozen bytes here to take small inputs down that way, cut often.
+void SetDefaultRowSliceBytes(std::size_t sliceBytes);
+
 // Parses the part as ParseXmlPart(..., XmlNames::Prefixed, handler) would: the same
 // handler calls, except that character data may come in other pieces. `container` and
 // `element` are local names ("sheetData", "row"); sliceBytes is how much is read ahead
-// before each cut. Throws UserError as ParseXmlPart, or SlicesDeclined.
+// before each cut (0: the default above). Throws UserError as ParseXmlPart, or
+// SlicesDeclined.
 void ParseRowSlices(PartStream* part, std::int64_t maxBytes, std::string_view container, std::string_view element,
-                    XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
+                    XmlHandler& handler, std::size_t sliceBytes = 0);
 void ParseRowSlices(QByteArrayView document, std::string_view container, std::string_view element,
-                    XmlHandler& handler, std::size_t sliceBytes = kRowSliceBytes);
+                    XmlHandler& handler, std::size_t sliceBytes = 0);
 
 // Back to the part's start, for the second parse after SlicesDeclined. Throws UserError
 // (Damaged) when the part cannot be read again.

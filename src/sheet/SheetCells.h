@@ -24,6 +24,8 @@ public:
     QString name() const override { return name_; }
     UsedRange usedRange() const override { return range_; }
     const Cell& cell(int column, int row) const override;
+    // Once finished.
+    void visitRows(RowVisitor& visitor) const override;
 
     std::size_t storedCellCount() const { return entries_.size(); }
     // The cells holding a value, in row and column order once finished.
@@ -37,8 +39,12 @@ private:
     std::vector<StoredCell> entries_;
     bool inOrder_ = true;
     UsedRange range_;
-    // entries_ of row (firstIndexedRow_ + i) are [rowStarts_[i], rowStarts_[i + 1]).
-    int firstIndexedRow_ = 0;
+    // Rows that store a formatted empty cell, in the order met; sorted once finished.
+    std::vector<int> formattedRows_;
+    // The rows holding values, ascending, and where each one's cells start in entries_:
+    // entries_ of row rows_[i] are [rowStarts_[i], rowStarts_[i + 1]). Only as many
+    // entries as rows hold values, however far apart they lie.
+    std::vector<int> rows_;
     std::vector<std::uint32_t> rowStarts_;
 };
 

@@ -44,6 +44,8 @@ public:
     virtual UsedRange usedRange() const = 0;
     // The cell at (column, row), 0-based; an Empty cell outside the stored cells.
     virtual const Cell& cell(int column, int row) const = 0;
+    // As VisitRows below.
+    virtual void visitRows(class RowVisitor& visitor) const = 0;
 };
 
 // The cells of one row, as a RowVisitor sees them.
@@ -74,7 +76,9 @@ public:
     virtual void restart() = 0;
 };
 
-// Visits the rows of the worksheet, as its random-access cells give them.
+// Visits the rows of the worksheet that store a cell, formatted empty cells included (so
+// the used range's first and last rows among them), and no other: the cost follows the
+// cells stored, never the area of the range.
 void VisitRows(const Worksheet& sheet, RowVisitor& visitor);
 
 // A loaded workbook. The format is told by the file name's extension in any letter

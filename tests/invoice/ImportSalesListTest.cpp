@@ -323,6 +323,17 @@ TEST_F(ImportTest, ARateOfMinusOneStopsATaxIncludedImport)
     EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("138.99", "173.00", "-34.01")});
 }
 
+// Rows out of order in a sheet whose used range reaches the grid's last cell: the sheet is
+// read whole and its stored rows taken in order, without walking the empty grid between.
+TEST_F(ImportTest, ASheetReachingTheLastCellOfTheGridIsTakenByItsStoredRows)
+{
+    EXPECT_EQ(Import(Fixture(u"whole-grid-out-of-order.xlsx"_s), true), ImportOutcome::Imported);
+    EXPECT_EQ(list.LineCount(), 2);
+    EXPECT_EQ(list.GetText(0, GoodsName), u"甲"_s);
+    EXPECT_EQ(list.GetText(1, GoodsName), u"乙"_s);
+    EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("339.00", "300.00", "39.00")});
+}
+
 // The sheet's rows are taken as the reader decodes them, yet the user sees what a sheet
 // read whole would show: rows stored out of order are taken in order, each bad cell
 // reported once; a file found damaged below its goods lines is only a load failure.

@@ -3,6 +3,7 @@
 #include "SheetTestSupport.h"
 
 #include "platform/UserError.h"
+#include "sheet/CellReference.h"
 #include "sheet/ExcelDate.h"
 #include "sheet/LoadFailure.h"
 #include "sheet/OoxmlPackage.h"
@@ -45,6 +46,56 @@ TEST(OoxmlFixture, HandmadePackageReadsEveryCellForm)
     EXPECT_EQ(sheet.usedRange().lastRow, 3);
 }
 
+// Over 64 KB the rows are read in slices in a second thread. A formula saved without its
+// result, after cells with values and beside long texts that make the reading side grow
+// its buffer, reads as a formula with an empty result: nothing of an earlier cell's value.
+TEST(OoxmlFixture, FormulasWithoutResultInALongSheetTakeNothingFromEarlierCells)
+{
+    const QString path = FixturePath(QStringLiteral("formula-without-result-threaded.xlsx"));
+    const auto workbook = Workbook::Load(path);
+    const Worksheet& sheet = workbook->worksheet(0);
+    EXPECT_EQ(sheet.usedRange().lastRow, 20199);
+    EXPECT_EQ(sheet.cell(0, 19999).number, 20000);
+    for (int k : {1, 2, 100, 200}) {
+        const int row = 19999 + k;
+        EXPECT_EQ(sheet.cell(0, row).kind, K::FormulaText) << k;
+        EXPECT_EQ(sheet.cell(0, row).text, QString()) << k;
+        EXPECT_EQ(sheet.cell(1, row).text, QString(1000 * k, u'x')) << k;
+    }
+}
+
+// Small faults that once made the whole workbook "damaged" or a cell misread.
+TEST(OoxmlFixture, SharedStringCellWithoutAValueIsEmpty)
+{
+    const auto workbook = Workbook::Load(FixturePath(QStringLiteral("shared-string-empty-value.xlsx")));
+    const Worksheet& sheet = workbook->worksheet(0);
+    EXPECT_EQ(NonEmptyCells(sheet), (std::vector<CellValue>{{0, 1, K::Text, QStringLiteral("甲"), 0}}));
+    EXPECT_EQ(sheet.usedRange().firstColumn, 0); // A1 and C1 are formatted empty cells
+    EXPECT_EQ(sheet.usedRange().lastColumn, 2);
+}
+
+TEST(OoxmlFixture, SheetEntryWithAnEmptyRelationshipIdIsSkipped)
+{
+    const auto workbook = Workbook::Load(FixturePath(QStringLiteral("sheet-entry-without-id.xlsx")));
+    ASSERT_EQ(workbook->worksheetCount(), 1);
+    EXPECT_EQ(workbook->worksheet(0).name(), QStringLiteral("表一"));
+    EXPECT_EQ(workbook->worksheet(0).cell(0, 0).number, 7);
+}
+
+TEST(OoxmlFixture, IsoValuesReadAsSerialNumbersOfThe1904System)
+{
+    // <workbookPr date1904="1"/>, then an extension's x14:workbookPr without the attribute.
+    const auto workbook = Workbook::Load(FixturePath(QStringLiteral("iso-values-1904.xlsx")));
+    const std::vector<CellValue> expected{
+        {0, 0, K::Number, {}, 1},
+        {0, 1, K::Number, {}, (10 * 3600 + 10 * 60 + 10) / 86400.0},
+        {0, 2, K::Number, {}, 11 / 1440.0},
+        {0, 3, K::Number, {}, 1.5},
+        {0, 4, K::Number, {}, 43890.75},
+    };
+    EXPECT_EQ(NonEmptyCells(workbook->worksheet(0)), expected);
+}
+
 TEST(OoxmlPackage, RelationshipTargetsResolveAgainstTheirSource)
 {
     const struct {
@@ -63,6 +114,21 @@ TEST(OoxmlPackage, RelationshipTargetsResolveAgainstTheirSource)
         EXPECT_EQ(ooxml::ResolveTarget(QString::fromUtf8(c.source), QString::fromUtf8(c.target)),
                   QString::fromUtf8(c.part))
             << c.target;
+}
+
+TEST(CellReference, FormattedReferencesReadBackToTheirPlace)
+{
+    const struct {
+        int row, column;
+        const char* text;
+    } cases[] = {{0, 0, "A1"}, {6, 25, "Z7"}, {0, 26, "AA1"}, {9, 701, "ZZ10"}, {0, 702, "AAA1"},
+                 {(1 << 20) - 1, (1 << 14) - 1, "XFD1048576"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatCellReference(c.row, c.column), c.text);
+        const CellPosition p = ParseCellReference(c.text);
+        EXPECT_EQ(p.row, c.row);
+        EXPECT_EQ(p.column, c.column);
+    }
 }
 
 TEST(OoxmlPackage, ExcelEscapesAreDecoded)
@@ -185,9 +251,19 @@ TEST(ExcelDate, IsoDatesBecomeSerialNumbers)
     EXPECT_EQ(ExcelSerialFromIsoDate("1900-03-01", false), 61.0); // after Excel's 29 February 1900
     EXPECT_EQ(ExcelSerialFromIsoDate("2024-03-01T18:00:00Z", false), 45352.75);
     EXPECT_EQ(ExcelSerialFromIsoDate("1904-01-01", true), 0.0);
-    EXPECT_FALSE(ExcelSerialFromIsoDate("2024-13-01", false));
-    EXPECT_FALSE(ExcelSerialFromIsoDate("2024-03-01x", false));
-    EXPECT_FALSE(ExcelSerialFromIsoDate("", false));
+    EXPECT_EQ(ExcelSerialFromIsoDate("1900-02-29", false), 60.0); // the day only Excel's calendar has
+    EXPECT_EQ(ExcelSerialFromIsoDate("1900-02-29T12:00", false), 60.5);
+    EXPECT_EQ(ExcelSerialFromIsoDate("1900-01-01T06:00:00", false), 1.25);
+    EXPECT_EQ(ExcelSerialFromIsoDate("2024-02-29", false), 45351.0);
+    EXPECT_EQ(ExcelSerialFromIsoDate("06:00", false), 0.25);
+    EXPECT_EQ(ExcelSerialFromIsoDate("18:00:00.5", true), 0.75 + 0.5 / 86400);
+    EXPECT_EQ(ExcelSerialFromIsoDate("PT6H", false), 0.25);
+    EXPECT_EQ(ExcelSerialFromIsoDate("P2DT12H30M", false), 2.5 + 30 / 1440.0);
+    EXPECT_EQ(ExcelSerialFromIsoDate("-PT12H", false), -0.5);
+    for (const char* text : {"2024-13-01", "2024-03-01x", "", "2023-02-29", "1900-02-30", "1904-02-30",
+                             "2024-04-31", "25:00", "10:60", "10:1", "P", "PT", "P1Y", "P1M", "PT1D", "P1H",
+                             "PT1M1H", "PT1H1H", "PT1.5", "P-1D", "PTH"})
+        EXPECT_FALSE(ExcelSerialFromIsoDate(text, false)) << text;
 }
 
 } // namespace

@@ -116,6 +116,11 @@ TEST(RowSlices, GiveTheHandlerWhatExpatGivesAtEverySliceSize)
         // No rows at all.
         R"(<worksheet><sheetData/><pageMargins/></worksheet>)",
         R"(<worksheet><sheetData></sheetData></worksheet>)",
+        // Rows far longer than a slice, beside short ones: a row is read in many steps, and
+        // its end tag may fall across any two of them.
+        "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>" + Repeat("ab/row", 900) +
+            "</t></is></c></row><row><c><v>1</v></c></row><row><c t=\"inlineStr\"><is><t>" + Repeat("中文", 700) +
+            "</t></is></c></row></sheetData></worksheet>",
         // Deep nesting inside a row.
         "<worksheet><sheetData><row>" + Repeat("<a>", 500) + "t" + Repeat("</a>", 500) + "</row></sheetData></worksheet>",
     };

@@ -64,7 +64,7 @@ TEST(RowVisiting, GivesTheCellsAndRowsOfTheLoadedSheet)
         RecordingVisitor visitor;
         Workbook::VisitFirstWorksheetRows(path, visitor);
         EXPECT_EQ(visitor.cells, NonEmptyCells(workbook->worksheet(0)));
-        EXPECT_EQ(visitor.restarts, 0);
+        EXPECT_EQ(visitor.restarts, name.contains(QStringLiteral("out-of-order")) ? 1 : 0);
         if (range.isEmpty()) {
             EXPECT_TRUE(visitor.rows.empty());
         } else {
@@ -140,6 +140,50 @@ TEST(RowVisiting, AVisitorThatStopsStillSeesTheRestOfTheFileChecked)
         visitor.wantedRows = 2;
         Workbook::VisitFirstWorksheetRows(file.path, visitor);
         EXPECT_EQ(visitor.rows, (std::vector<int>{0, 1}));
+    }
+}
+
+// A range declared over the whole grid, with styled empty cells in its far corners, holds
+// 18 values in 5 rows: visiting costs those rows and cells, not the 17 billion places of
+// the range, loaded or streamed, in order or not.
+TEST(RowVisiting, CostFollowsTheCellsStoredNotTheRangeDeclared)
+{
+    struct CountingVisitor : RowVisitor {
+        std::vector<int> rows;
+        int cells = 0;
+        int expected = -1;
+        bool visitRow(int row, const RowCells& rowCells) override
+        {
+            rows.push_back(row);
+            rowCells.forEachCell([&](int, const Cell&) { ++cells; });
+            return true;
+        }
+        void expectRows(int count) override { expected = count; }
+        void restart() override
+        {
+            rows.clear();
+            cells = 0;
+        }
+    };
+    const std::vector<int> storedRows{0, 1, 2, 8, (1 << 20) - 1};
+    for (const char* name : {"whole-grid-declared.xlsx", "whole-grid-declared-out-of-order.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = FixturePath(QString::fromLatin1(name));
+        const auto workbook = Workbook::Load(path);
+        const UsedRange range = workbook->worksheet(0).usedRange();
+        EXPECT_EQ(range.lastRow, (1 << 20) - 1);
+        EXPECT_EQ(range.lastColumn, (1 << 14) - 1);
+
+        CountingVisitor loaded;
+        VisitRows(workbook->worksheet(0), loaded);
+        EXPECT_EQ(loaded.rows, storedRows);
+        EXPECT_EQ(loaded.cells, 18);
+        EXPECT_EQ(loaded.expected, 5);
+
+        CountingVisitor streamed;
+        Workbook::VisitFirstWorksheetRows(path, streamed);
+        EXPECT_EQ(streamed.rows, storedRows);
+        EXPECT_EQ(streamed.cells, 18);
     }
 }
 

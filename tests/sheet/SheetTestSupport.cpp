@@ -1,5 +1,7 @@
 #include "SheetTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 
 #include <zip.h>
@@ -41,15 +43,24 @@ void PrintTo(const CellValue& cell, std::ostream* os)
 
 std::vector<CellValue> NonEmptyCells(const Worksheet& sheet)
 {
-    std::vector<CellValue> cells;
-    const UsedRange range = sheet.usedRange();
-    for (int row = range.firstRow; row <= range.lastRow; ++row)
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
-            const Cell& c = sheet.cell(column, row);
-            if (c.kind != CellKind::Empty)
-                cells.push_back({row, column, c.kind, c.text, c.number});
+    // Each cell the visit gives is checked against random access, which must agree.
+    struct Collector : RowVisitor {
+        const Worksheet& sheet;
+        std::vector<CellValue> cells;
+        explicit Collector(const Worksheet& s) : sheet(s) {}
+        bool visitRow(int row, const RowCells& rowCells) override
+        {
+            rowCells.forEachCell([&](int column, const Cell& c) {
+                EXPECT_EQ(&sheet.cell(column, row), &c) << row << "," << column;
+                if (c.kind != CellKind::Empty)
+                    cells.push_back({row, column, c.kind, c.text, c.number});
+            });
+            return true;
         }
-    return cells;
+        void restart() override { cells.clear(); }
+    } collector(sheet);
+    VisitRows(sheet, collector);
+    return collector.cells;
 }
 
 QByteArray MakeZip(const std::vector<std::pair<QString, QByteArray>>& members)
