@@ -19,8 +19,11 @@ CREATE TABLE IF NOT EXISTS ls_qyspbm (
   SYZCLX TEXT, LSLBS TEXT, BMBBH TEXT
 );
 
+-- The official code table: code, name, short name, HZX ('Y' for a summary row that cannot go
+-- on an invoice), VAT rates ("13%、9%"), special VAT management, keywords, description.
+-- It holds no user data: the build tool drops and refills it whenever it renews a file.
 CREATE TABLE IF NOT EXISTS ssflbm (
-  SPBM TEXT, SPMC TEXT
+  SPBM TEXT, SPMC TEXT, SPBMJC TEXT, HZX TEXT, ZZSSL TEXT, ZZSTSGL TEXT, GJZ TEXT, SM TEXT
 );
 
 -- Goods are matched by trimmed name: the lookup by name and both steps of the merge

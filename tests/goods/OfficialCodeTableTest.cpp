@@ -1,0 +1,63 @@
+#include "goods/DatabaseError.h"
+#include "goods/OfficialCodeTable.h"
+#include "support/GoodsDatabaseFile.h"
+#include "support/QtPrinters.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace qelvano;
+using namespace qelvano::testing;
+
+TEST(OfficialCodeTable, FindsACodeWithItsColumns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.dll"_s);
+    CreateGoodsDatabase(path, u"insert into ssflbm values "
+                              "('1010101020000000000', '小麦', '谷物', 'N', '9%', NULL, '麦子', '包括硬质小麦'),"
+                              "('1010101000000000000', '谷物', '谷物', 'Y', NULL, NULL, NULL, NULL),"
+                              "('1030208000000000000', '茶饮料', '饮料', 'N', '13%、 9%', '免税', NULL, NULL);"_s);
+    DatabaseCodeTable table(path);
+
+    const std::optional<OfficialCode> wheat = table.Find(u"1010101020000000000"_s);
+    ASSERT_TRUE(wheat.has_value());
+    EXPECT_EQ(wheat->name, u"小麦"_s);
+    EXPECT_EQ(wheat->shortName, u"谷物"_s);
+    EXPECT_FALSE(wheat->summary);
+    EXPECT_EQ(wheat->rates, QStringList{u"9%"_s});
+    EXPECT_EQ(wheat->keywords, u"麦子"_s);
+    EXPECT_EQ(wheat->description, u"包括硬质小麦"_s);
+
+    const std::optional<OfficialCode> cereals = table.Find(u"1010101000000000000"_s);
+    ASSERT_TRUE(cereals.has_value());
+    EXPECT_TRUE(cereals->summary);
+    EXPECT_TRUE(cereals->rates.isEmpty());
+
+    const std::optional<OfficialCode> tea = table.Find(u"1030208000000000000"_s);
+    ASSERT_TRUE(tea.has_value());
+    EXPECT_EQ(tea->rates, (QStringList{u"13%"_s, u"9%"_s}));
+    EXPECT_EQ(tea->specialManagement, u"免税"_s);
+
+    EXPECT_FALSE(table.Find(u"101010102"_s).has_value());
+    EXPECT_FALSE(table.Find(QString()).has_value());
+}
+
+TEST(OfficialCodeTable, AMissingFileOrTableIsAnErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"none.dll"_s);
+    DatabaseCodeTable absent(missing);
+    try {
+        absent.Find(u"1"_s);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(u"none.dll"_s)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString noTable = dir.filePath(u"old.dll"_s);
+    CreateGoodsDatabase(noTable, u"drop table ssflbm"_s);
+    DatabaseCodeTable old(noTable);
+    EXPECT_THROW(old.Find(u"1"_s), DatabaseError);
+}
