@@ -250,6 +250,8 @@ public:
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
+        if (HasObject("table", "ssflbm_fts"))
+            Exec("insert into ssflbm_fts (ssflbm_fts) values ('rebuild')");
     }
 
 private:
@@ -310,7 +312,9 @@ void Renew(const std::string& schema, const std::vector<CodeRow>& codes, const f
     Database db(target, SQLITE_OPEN_READWRITE);
     db.Exec("begin immediate");
     try {
-        // Dropping the table drops its indexes too; both are made again below.
+        // Dropping the table drops its indexes too; they and its search index are made
+        // again below.
+        db.Exec("drop table if exists ssflbm_fts");
         db.Exec("drop table if exists ssflbm");
         for (const auto& object : reference.SchemaObjects())
             if (!db.HasObject(object[0], object[1]))

@@ -33,3 +33,10 @@ CREATE INDEX IF NOT EXISTS ls_qyspbm_trim_mc ON ls_qyspbm (trim(MC));
 
 -- The name of a tax classification code is looked up for every imported sales-list line.
 CREATE INDEX IF NOT EXISTS ssflbm_spbm ON ssflbm (SPBM);
+
+-- Search of the code table by name, short name, keywords and description ("codes search"):
+-- trigrams match any substring of three or more characters, Chinese text included. The
+-- index takes its text from ssflbm; the build tool rebuilds it after filling the table.
+CREATE VIRTUAL TABLE IF NOT EXISTS ssflbm_fts USING fts5 (
+  SPMC, SPBMJC, GJZ, SM, content='ssflbm', tokenize='trigram'
+);

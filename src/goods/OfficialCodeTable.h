@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qelvano {
 
@@ -37,6 +38,11 @@ public:
     DatabaseCodeTable& operator=(const DatabaseCodeTable&) = delete;
 
     std::optional<OfficialCode> Find(const QString& code) override;
+
+    // The codes whose name, short name, keywords or description hold `text` (letters in
+    // any case), best matches first; for a text of digits, the codes starting with it in
+    // code order. At most `limit` codes.
+    std::vector<OfficialCode> Search(const QString& text, int limit);
 
 private:
     struct Loaded;

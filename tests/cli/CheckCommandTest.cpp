@@ -68,3 +68,24 @@ TEST(CheckCommand, ExitStatusTellsTheWorstFinding)
         EXPECT_TRUE(run.err.contains(c.errHas)) << c.what << "\n" << run.err.toStdString();
     }
 }
+
+// The shipped code table beside the program.
+TEST(CodesCommand, SearchesTheShippedTable)
+{
+    const CliRun wheat = RunCli({u"codes"_s, u"search"_s, u"小麦"_s});
+    EXPECT_EQ(wheat.exitCode, 0) << wheat.err.toStdString();
+    EXPECT_TRUE(wheat.out.startsWith(u"1010101020000000000\t小麦\t9%\t"_s)) << wheat.out.toStdString();
+
+    const CliRun oneCharacter = RunCli({u"codes"_s, u"search"_s, u"茶"_s, u"--limit"_s, u"3"_s});
+    EXPECT_EQ(oneCharacter.exitCode, 0) << oneCharacter.err.toStdString();
+    EXPECT_EQ(oneCharacter.out.count(u'\n'), 3) << oneCharacter.out.toStdString();
+
+    const CliRun code = RunCli({u"codes"_s, u"search"_s, u"3040201010000000000"_s});
+    EXPECT_EQ(code.exitCode, 0);
+    EXPECT_EQ(code.out.section(u'\t', 0, 2), u"3040201010000000000\t软件开发服务\t6%"_s);
+    EXPECT_EQ(code.out.count(u'\n'), 1);
+
+    EXPECT_EQ(RunCli({u"codes"_s, u"search"_s, u"没有这种东西的编码"_s}).exitCode, 1);
+    EXPECT_EQ(RunCli({u"codes"_s, u"search"_s}).exitCode, 2);
+    EXPECT_EQ(RunCli({u"codes"_s, u"search"_s, u"小麦"_s, u"--limit"_s, u"0"_s}).exitCode, 2);
+}

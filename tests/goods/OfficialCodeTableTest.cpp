@@ -61,3 +61,58 @@ TEST(OfficialCodeTable, AMissingFileOrTableIsAnErrorNamingTheFile)
     DatabaseCodeTable old(noTable);
     EXPECT_THROW(old.Find(u"1"_s), DatabaseError);
 }
+
+namespace {
+
+QStringList Codes(const std::vector<OfficialCode>& found)
+{
+    QStringList codes;
+    for (const OfficialCode& code : found)
+        codes.append(code.code);
+    return codes;
+}
+
+} // namespace
+
+TEST(OfficialCodeTable, SearchFindsSubstringsOfEveryTextColumnAndCodes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.dll"_s);
+    CreateGoodsDatabase(path,
+                        u"insert into ssflbm values "
+                        "('1010101020000000000', '小麦', '谷物', 'N', '9%', NULL, '麦子', '包括硬质小麦、软质小麦'),"
+                        "('1010101000000000000', '谷物', '谷物', 'Y', NULL, NULL, NULL, NULL),"
+                        "('1030208000000000000', '茶饮料', '饮料', 'N', '13%', NULL, NULL, '不包括50%_果汁'),"
+                        "('3040201010000000000', '软件开发服务', '软件服务', 'N', '6%', NULL, NULL, NULL),"
+                        "('3040201990000000000', '其他软件服务', '软件服务', 'N', '6%', NULL, NULL, '如软件开发以外的服务'),"
+                        "('1090101010000000000', 'Steel Pipe', '钢管', 'N', '13%', NULL, NULL, NULL);"
+                        "insert into ssflbm_fts (ssflbm_fts) values ('rebuild');"_s);
+    DatabaseCodeTable table(path);
+    struct Case {
+        const char* what;
+        QString text;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"substring of a description", u"硬质小"_s, {u"1010101020000000000"_s}},
+        {"a name match ranks above a description match", u"软件开发"_s,
+         {u"3040201010000000000"_s, u"3040201990000000000"_s}},
+        {"letters in any case", u"steel"_s, {u"1090101010000000000"_s}},
+        {"one character: name, then short name, keywords, description", u"麦"_s, {u"1010101020000000000"_s}},
+        {"two characters in a short name", u"饮料"_s, {u"1030208000000000000"_s}},
+        {"one character in several names", u"物"_s, {u"1010101000000000000"_s, u"1010101020000000000"_s}},
+        {"percent sign is a character, not a wildcard", u"%"_s, {u"1030208000000000000"_s}},
+        {"underscore likewise", u"_果"_s, {u"1030208000000000000"_s}},
+        {"a quote in a long text", u"软件\"开发"_s, {}},
+        {"code prefix", u"1010101"_s, {u"1010101000000000000"_s, u"1010101020000000000"_s}},
+        {"whole code", u" 3040201990000000000 "_s, {u"3040201990000000000"_s}},
+        {"nothing", u"大米饭"_s, {}},
+        {"empty", u"  "_s, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Codes(table.Search(c.text, 50)), c.codes) << c.what;
+    EXPECT_EQ(table.Search(u"1"_s, 2).size(), 2u);
+    const std::vector<OfficialCode> tea = table.Search(u"茶饮料"_s, 1);
+    ASSERT_EQ(tea.size(), 1u);
+    EXPECT_EQ(tea[0].description, u"不包括50%_果汁"_s);
+}

@@ -130,6 +130,8 @@ TEST(GoodsDatabaseTool, RenewingAnExistingFileKeepsTheCatalogue)
     EXPECT_EQ(db.Value(u"select MC from ls_qyspbm"_qs), u"墨水"_qs);
     EXPECT_EQ(db.Value(u"select count(*) from ssflbm"_qs), u"4236"_qs);
     EXPECT_EQ(db.Value(u"select ZZSSL from ssflbm where SPBM = '3040201010000000000'"_qs), u"6%"_qs);
+    // the search index is made and filled again with the table
+    EXPECT_EQ(db.Value(u"select count(*) from ssflbm_fts where ssflbm_fts match '\"软件开发服\"'"_qs), u"1"_qs);
     EXPECT_TRUE(db.QueryPlan(u"select SPMC from ssflbm where SPBM = '1'"_qs).contains(u"INDEX"_qs));
 }
 
