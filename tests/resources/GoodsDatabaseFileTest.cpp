@@ -131,7 +131,10 @@ TEST(GoodsDatabaseTool, RenewingAnExistingFileKeepsTheCatalogue)
     EXPECT_EQ(db.Value(u"select count(*) from ssflbm"_qs), u"4236"_qs);
     EXPECT_EQ(db.Value(u"select ZZSSL from ssflbm where SPBM = '3040201010000000000'"_qs), u"6%"_qs);
     // the search index is made and filled again with the table
-    EXPECT_EQ(db.Value(u"select count(*) from ssflbm_fts where ssflbm_fts match '\"软件开发服\"'"_qs), u"1"_qs);
+    const QString indexed = db.Value(u"select count(*) from ssflbm_fts where ssflbm_fts match '\"软件开发服\"'"_qs);
+    EXPECT_NE(indexed, u"0"_qs);
+    EXPECT_EQ(indexed, db.Value(u"select count(*) from ssflbm where SPMC like '%软件开发服%' or SPBMJC like '%软件开发服%' "
+                                u"or GJZ like '%软件开发服%' or SM like '%软件开发服%'"_qs));
     EXPECT_TRUE(db.QueryPlan(u"select SPMC from ssflbm where SPBM = '1'"_qs).contains(u"INDEX"_qs));
 }
 
