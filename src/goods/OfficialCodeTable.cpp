@@ -45,6 +45,24 @@ void OpenReadOnly(const QString& path, Connection& connection)
     sqlite3_busy_timeout(connection.db, 5000);
 }
 
+// Whether the file's code table has the columns and search index of this version. True as
+// well when the file cannot be read: the reading itself then reports why.
+bool HasCurrentCodeTable(const QString& path)
+{
+    try {
+        Connection connection;
+        OpenReadOnly(path, connection);
+        SqliteStatement check(connection.db,
+                              "select (select count(*) from pragma_table_info('ssflbm') where name = 'SM'),"
+                              " (select count(*) from sqlite_master where name = 'ssflbm_fts')");
+        if (!check.Step())
+            return true;
+        return check.ColumnText(0) != u"0"_s && check.ColumnText(1) != u"0"_s;
+    } catch (const DatabaseError&) {
+        return true;
+    }
+}
+
 constexpr const char* kCodeColumns = "s.SPBM, s.SPMC, s.SPBMJC, s.HZX, s.ZZSSL, s.ZZSTSGL, s.GJZ, s.SM";
 
 OfficialCode ReadCode(const SqliteStatement& row)
@@ -85,11 +103,23 @@ QStringList SplitRates(const QString& rates)
 DatabaseCodeTable::DatabaseCodeTable(QString path) : path_(std::move(path)) {}
 DatabaseCodeTable::~DatabaseCodeTable() = default;
 
+const QString& DatabaseCodeTable::Source()
+{
+    if (source_.isEmpty()) {
+        source_ = path_;
+        const QString shipped = path_ + u".dist"_s;
+        if (!path_.isEmpty() && QFileInfo::exists(shipped) && !HasCurrentCodeTable(path_))
+            source_ = shipped;
+    }
+    return source_;
+}
+
 void DatabaseCodeTable::Load()
 {
+    const QString& source = Source();
     try {
         Connection connection;
-        OpenReadOnly(path_, connection);
+        OpenReadOnly(source, connection);
         auto loaded = std::make_unique<Loaded>();
         {
             SqliteStatement select(connection.db, (u"select %1 from ssflbm s"_s.arg(QLatin1StringView(kCodeColumns))).toUtf8().constData());
@@ -101,7 +131,7 @@ void DatabaseCodeTable::Load()
         }
         loaded_ = std::move(loaded);
     } catch (const DatabaseError& e) {
-        throw DatabaseError(e.code(), e.sqliteText(), CatalogueErrorText(e.code(), e.sqliteText(), path_));
+        throw DatabaseError(e.code(), e.sqliteText(), CatalogueErrorText(e.code(), e.sqliteText(), source));
     }
 }
 
@@ -134,15 +164,16 @@ std::vector<OfficialCode> DatabaseCodeTable::Search(const QString& text, int lim
               "when s.GJZ like ?1 escape '\\' then 2 else 3 end, s.SPBM limit ?2"_s.arg(columns);
         parameter = u'%' + LikeEscaped(wanted) + u'%';
     }
+    const QString& source = Source();
     try {
         Connection connection;
-        OpenReadOnly(path_, connection);
+        OpenReadOnly(source, connection);
         SqliteStatement select(connection.db, sql.replace(u"?2"_s, QString::number(limit)).toUtf8().constData());
         select.Bind(1, parameter);
         while (select.Step())
             found.push_back(ReadCode(select));
     } catch (const DatabaseError& e) {
-        throw DatabaseError(e.code(), e.sqliteText(), CatalogueErrorText(e.code(), e.sqliteText(), path_));
+        throw DatabaseError(e.code(), e.sqliteText(), CatalogueErrorText(e.code(), e.sqliteText(), source));
     }
     return found;
 }

@@ -30,6 +30,10 @@ public:
 // The table ssflbm of the goods database "data.dll", read once on the first lookup over a
 // read-only connection of its own. A failure throws a DatabaseError whose message names the
 // file and what to do.
+//
+// An upgrade never replaces a user's data.dll, so it may hold the code table as an older
+// version made it (code and name only, no search index). The table then comes from the
+// shipped copy "data.dll.dist" beside it, when there is one.
 class DatabaseCodeTable : public OfficialCodeTable {
 public:
     explicit DatabaseCodeTable(QString path);
@@ -47,8 +51,11 @@ public:
 private:
     struct Loaded;
     void Load();
+    // The file the table is read from: `path_`, or the shipped copy beside it.
+    const QString& Source();
 
     QString path_;
+    QString source_;
     std::unique_ptr<Loaded> loaded_;
 };
 

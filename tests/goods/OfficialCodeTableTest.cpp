@@ -116,3 +116,31 @@ TEST(OfficialCodeTable, SearchFindsSubstringsOfEveryTextColumnAndCodes)
     ASSERT_EQ(tea.size(), 1u);
     EXPECT_EQ(tea[0].description, u"不包括50%_果汁"_s);
 }
+
+// A data.dll kept through an upgrade holds the code table of the version that made it; the
+// shipped data.dll.dist beside it serves the table instead.
+TEST(OfficialCodeTable, AnOlderTableGivesWayToTheShippedCopyBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.dll"_s);
+    CreateGoodsDatabase(path, u"drop table ssflbm_fts; drop table ssflbm; create table ssflbm (SPBM TEXT, SPMC TEXT);"
+                              "insert into ssflbm values ('1010101020000000000', '小麦');"_s);
+    {
+        DatabaseCodeTable alone(path);
+        EXPECT_THROW(alone.Find(u"1010101020000000000"_s), DatabaseError);
+    }
+    CreateGoodsDatabase(path + u".dist"_s,
+                        u"insert into ssflbm values ('1010101020000000000', '小麦', '谷物', 'N', '9%', NULL, NULL, NULL);"
+                        "insert into ssflbm_fts (ssflbm_fts) values ('rebuild');"_s);
+    DatabaseCodeTable upgraded(path);
+    const std::optional<OfficialCode> wheat = upgraded.Find(u"1010101020000000000"_s);
+    ASSERT_TRUE(wheat.has_value());
+    EXPECT_EQ(wheat->rates, QStringList{u"9%"_s});
+    EXPECT_EQ(Codes(upgraded.Search(u"小麦"_s, 5)), QStringList{u"1010101020000000000"_s});
+
+    // A current table is read from data.dll itself, whatever lies beside it.
+    const QString current = dir.filePath(u"current.dll"_s);
+    CreateGoodsDatabase(current, u"insert into ssflbm values ('3040201010000000000', '软件开发服务', NULL, 'N', '6%', NULL, NULL, NULL);"_s);
+    CreateGoodsDatabase(current + u".dist"_s);
+    EXPECT_TRUE(DatabaseCodeTable(current).Find(u"3040201010000000000"_s).has_value());
+}
