@@ -14,6 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+#endif
+
 namespace qelvano::sheet::testing {
 namespace {
 
@@ -82,6 +87,30 @@ TEST(BadFiles, MissingFolderAndEmptyFilesAreNamedInTheMessage)
                                     .arg(QDir::toNativeSeparators(empty)));
 }
 
+#ifdef Q_OS_WIN
+// Excel keeps the workbook it has open locked against writing, not against reading: the user
+// imports the list without closing Excel. A program that locks it against reading too gets
+// the message naming the file.
+TEST(BadFiles, AWorkbookAnotherProgramHoldsOpenIsReadUnlessLockedAgainstReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("销货 清单.xlsx"));
+    QFile::copy(FixturePath(QStringLiteral("kinds-openpyxl.xlsx")), path);
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const auto expected = NonEmptyCells(Workbook::Load(path)->worksheet(0));
+
+    HANDLE asExcel = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(asExcel, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(NonEmptyCells(Workbook::Load(path)->worksheet(0)), expected);
+    CloseHandle(asExcel);
+
+    HANDLE exclusive = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(LoadError(path).startsWith(QStringLiteral("无法打开文件“%1”：").arg(QDir::toNativeSeparators(path))));
+    CloseHandle(exclusive);
+}
+#else
 TEST(BadFiles, UnreadableFileIsNamedInTheMessage)
 {
     QTemporaryDir dir;
@@ -92,6 +121,7 @@ TEST(BadFiles, UnreadableFileIsNamedInTheMessage)
         GTEST_SKIP() << "permissions do not keep this user out (running as root)";
     EXPECT_TRUE(LoadError(locked).startsWith(QStringLiteral("无法打开文件“%1”：").arg(QDir::toNativeSeparators(locked))));
 }
+#endif
 
 TEST(BadFiles, EncryptedOfficeDocumentIsReportedAsEncrypted)
 {
