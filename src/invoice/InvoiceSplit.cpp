@@ -276,6 +276,32 @@ InvoiceSplit SplitSalesList(const SalesList& list)
     return split;
 }
 
+std::vector<QString> InvoiceNumbersOfLines(const SalesList& list, const InvoiceSplit& split)
+{
+    std::vector<QString> numbers(std::size_t(list.LineCount()));
+    if (split.failure)
+        return numbers;
+    if (!split.Applies()) {
+        int i = 0;
+        while (i < list.LineCount() && list.IsEmpty(i, GoodsName))
+            ++i;
+        for (; i < list.LineCount() && !list.IsEmpty(i, GoodsName); ++i)
+            numbers[std::size_t(i)] = u"1"_s;
+        return numbers;
+    }
+    std::vector<int> firstInvoice(numbers.size(), 0);
+    for (std::size_t k = 0; k < split.invoices.size(); ++k) {
+        const int number = int(k + 1);
+        for (const InvoicePiece& piece : split.invoices[k].pieces) {
+            int& first = firstInvoice[std::size_t(piece.line)];
+            if (first == 0)
+                first = number;
+            numbers[std::size_t(piece.line)] = first == number ? QString::number(number) : u"%1-%2"_s.arg(first).arg(number);
+        }
+    }
+    return numbers;
+}
+
 QString SplitSummaryText(const InvoiceSplit& split)
 {
     QString text = u"本开票清单拆分为 %1 张发票："_s.arg(split.invoices.size());

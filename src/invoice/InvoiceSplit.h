@@ -62,6 +62,11 @@ struct InvoiceSplit {
 // reports it.
 InvoiceSplit SplitSalesList(const SalesList& list);
 
+// For each line of the list, the invoice it goes to as the grid shows it: "2", or "2-4" for
+// a divided line; empty for a line the file does not carry, or for every line when the
+// split fails. Without a split every carried line goes to invoice 1.
+std::vector<QString> InvoiceNumbersOfLines(const SalesList& list, const InvoiceSplit& split);
+
 // For the user: how many invoices, and each one's lines and three totals.
 QString SplitSummaryText(const InvoiceSplit& split);
 
