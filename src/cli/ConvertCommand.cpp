@@ -173,9 +173,9 @@ QString ConvertHelp()
            "\n"
            "退出状态 / Exit status:\n"
            "  0  已写出开票文件 / the invoice file was written\n"
-           "  1  清单没有商品行、数据不能开票或文件无法写入；未写出文件 /\n"
-           "     no goods line, data the invoice cannot carry, or the file could not be written;\n"
-           "     nothing was written\n"
+           "  1  清单没有商品行、数据不能开票、无法拆分或文件无法写入；未写出文件 /\n"
+           "     no goods line, data the invoice cannot carry, a list that cannot be split, or the\n"
+           "     file could not be written; nothing was written\n"
            "  2  参数错误或无法读取销货清单 / usage error, or the workbook cannot be loaded\n"_s;
 }
 

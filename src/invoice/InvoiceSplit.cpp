@@ -62,6 +62,18 @@ struct Divided {
     std::optional<QString> failure;
 };
 
+// More parts than this for one line is an amount typed wrong, not a sale to invoice: the
+// parts would not fit in memory nor any invoicing software.
+constexpr std::int64_t kMaxPartsOfALine = 100000;
+
+QString TooManyPartsMessage(int line, int limitIndex)
+{
+    return u"开票清单的第 %1 行的金额按开票限额【%2】要拆成 %3 张以上的发票，请核对金额！"_s
+        .arg(line + 1)
+        .arg(LimitChoiceName(limitIndex))
+        .arg(kMaxPartsOfALine);
+}
+
 QString PriceOverLimitMessage(int line, int limitIndex)
 {
     return u"开票清单的第 %1 行的单价（不含税）超过了开票限额【%2】，不能按整数数量拆分，请修改后再生成开票文件！"_s
@@ -103,6 +115,10 @@ std::optional<Divided> DivideByUnits(const SalesList& list, int line, const Line
     // quantity times price, and the line is divided by amount.
     if (count - 1 > (long double)(money.amount) / partAmount + 1)
         return std::nullopt;
+    if (count > kMaxPartsOfALine) {
+        divided.failure = TooManyPartsMessage(line, list.Header.LimitIndex);
+        return divided;
+    }
     const std::int64_t fullParts = std::int64_t(count) - 1;
     const std::int64_t lastAmount = money.amount - fullParts * partAmount;
     const std::int64_t lastTax = money.tax - fullParts * partTax;
@@ -135,6 +151,10 @@ Divided DivideByAmount(const SalesList& list, int line, const LineMoney& money, 
 
     Divided divided;
     const std::int64_t fullParts = (money.withoutTax - 1) / limitCents; // the last part holds 1 cent to the limit
+    if (fullParts >= kMaxPartsOfALine) {
+        divided.failure = TooManyPartsMessage(line, list.Header.LimitIndex);
+        return divided;
+    }
     divided.parts.reserve(std::size_t(fullParts + 1));
     for (std::int64_t k = 0; k < fullParts; ++k)
         divided.parts.push_back({fullAmount, fullTax, quantity(fullAmount), false});

@@ -130,6 +130,13 @@ TEST(InvoiceSplit, FailsWhereNoSplitCanFit)
     EXPECT_TRUE(price.invoices.empty());
     EXPECT_EQ(*price.failure, u"开票清单的第 2 行的单价（不含税）超过了开票限额【一千】，不能按整数数量拆分，请修改后再生成开票文件！"_s);
 
+    // An amount that would need more than 100,000 invoices is an error in the list.
+    for (const LineFields& line : {Goods(1e9), Goods(1e9, u"1000000"_s, u"1000"_s)}) {
+        const InvoiceSplit huge = SplitSalesList(SplitList({line}, false, 0, 0));
+        ASSERT_TRUE(huge.failure);
+        EXPECT_TRUE(huge.failure->startsWith(u"开票清单的第 1 行的金额按开票限额【一千】要拆成 100000 张以上"_s));
+    }
+
     const InvoiceSplit noLimit = SplitSalesList(SplitList({Goods(10)}, false, 7, 0));
     ASSERT_TRUE(noLimit.failure);
     EXPECT_TRUE(noLimit.invoices.empty());
