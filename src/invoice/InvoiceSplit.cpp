@@ -48,8 +48,10 @@ LineMoney ReadLineMoney(const SalesList& list, int line)
 {
     LineMoney money;
     const FieldValue& amount = list.GetValue(line, Amount);
+    // The import stores amounts already rounded to cents; a money value with more digits
+    // (set by other means) is rounded half away from zero, as RoundDecimals would.
     if (const Money* m = std::get_if<Money>(&amount))
-        money.amount = ToCents(RoundDecimals(m->ToDouble(), 2));
+        money.amount = (m->tenThousandths + (m->tenThousandths < 0 ? -50 : 50)) / 100;
     if (const std::optional<double> rate = ParseDecimal(list.GetText(line, TaxRate)))
         money.rate = *rate;
     money.tax = TaxCents(money.amount, money.rate, list.PricesIncludeTax);

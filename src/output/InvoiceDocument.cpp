@@ -229,6 +229,7 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position, const LineP
 }
 
 // The invoice without its goods lines: the declaration, Kp, and Spxx left empty.
+// `invoices` is the number written in Zsl.
 void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header, int invoices = 1)
 {
     TextSetter writer;
@@ -240,20 +241,18 @@ void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header
     pugi::xml_node fpxx = kp.append_child("Fpxx");
     writer.addElement(fpxx, "Zsl", QString::number(invoices));
     pugi::xml_node fpsj = fpxx.append_child("Fpsj");
-    for (int k = 1; k <= invoices; ++k) {
-        pugi::xml_node fp = fpsj.append_child("Fp");
-        writer.addElement(fp, "Djh", QString::number(k));
-        writer.addElement(fp, "Gfmc", header.BuyerName);
-        writer.addElement(fp, "Gfsh", header.BuyerTaxNo);
-        writer.addElement(fp, "Gfyhzh", header.BuyerBankAccount);
-        writer.addElement(fp, "Gfdzdh", header.BuyerAddressPhone);
-        writer.addElement(fp, "Bz", {});
-        writer.addElement(fp, "Fhr", header.Reviewer);
-        writer.addElement(fp, "Skr", header.Payee);
-        writer.addElement(fp, "Spbmbbh", header.CodeVersion);
-        writer.addElement(fp, "Hsbz", u"0");
-        fp.append_child("Spxx");
-    }
+    pugi::xml_node fp = fpsj.append_child("Fp");
+    writer.addElement(fp, "Djh", u"1");
+    writer.addElement(fp, "Gfmc", header.BuyerName);
+    writer.addElement(fp, "Gfsh", header.BuyerTaxNo);
+    writer.addElement(fp, "Gfyhzh", header.BuyerBankAccount);
+    writer.addElement(fp, "Gfdzdh", header.BuyerAddressPhone);
+    writer.addElement(fp, "Bz", {});
+    writer.addElement(fp, "Fhr", header.Reviewer);
+    writer.addElement(fp, "Skr", header.Payee);
+    writer.addElement(fp, "Spbmbbh", header.CodeVersion);
+    writer.addElement(fp, "Hsbz", u"0");
+    fp.append_child("Spxx");
 }
 
 // Collects pugixml's UTF-8 text in memory.
@@ -442,19 +441,30 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSpli
     InvoiceWriteResult result;
     const int invoices = int(split.invoices.size());
 
-    // One Fp for each invoice, each with its empty Spxx: the goods lines go between the
-    // tags, found in order as the frame of one invoice finds its one.
+    // The frame of one invoice, with Zsl the number of invoices; its Fp is repeated for each
+    // invoice with its own Djh, the goods lines going between the tags of its empty Spxx.
+    // The first "<Fp>", "<Djh>1</Djh>", "<Spxx></Spxx>" and "</Fp>" of the text are the
+    // elements themselves: header texts holding those characters are escaped.
     pugi::xml_document frame;
     BuildInvoiceFrame(frame, list.Header, invoices);
     StringOutput frameText;
     frame.save(frameText, kIndent, kFormat, pugi::encoding_utf8);
-    static constexpr std::string_view kEmptySpxx = "<Spxx></Spxx>";
-    static constexpr std::size_t kSpxxStart = std::string_view("<Spxx>").size();
     const std::string_view text = frameText.text;
-    std::vector<std::size_t> spxx;
-    for (std::size_t at = text.find(kEmptySpxx); at != std::string_view::npos; at = text.find(kEmptySpxx, at + 1))
-        spxx.push_back(at);
-    Q_ASSERT(int(spxx.size()) == invoices);
+    static constexpr std::string_view kEmptySpxx = "<Spxx></Spxx>";
+    static constexpr std::string_view kDjh = "<Djh>1</Djh>";
+    const std::size_t fpLine = text.rfind('\n', text.find("<Fp>")) + 1;
+    const std::size_t djh = text.find(kDjh, fpLine);
+    const std::size_t spxx = text.find(kEmptySpxx, djh);
+    const std::size_t fpEnd = text.find('\n', text.find("</Fp>", spxx)) + 1;
+    Q_ASSERT(djh != std::string_view::npos && spxx != std::string_view::npos && fpEnd > spxx);
+    const std::size_t spxxLine = text.rfind('\n', spxx) + 1;
+    const std::size_t afterSpxx = spxx + kEmptySpxx.size();
+    const auto part = [&](std::size_t from, std::size_t to) { return std::string(text.substr(from, to - from)); };
+    const QByteArray beforeFp = FileBytes(part(0, fpLine));
+    const QByteArray beforeNumber = FileBytes(part(fpLine, djh + 5));
+    const QByteArray afterNumber = FileBytes(part(djh + 6, spxx + 6) + "\n");
+    const QByteArray afterGoods = FileBytes(part(spxxLine, spxx) + "</Spxx>" + part(afterSpxx, fpEnd));
+    const QByteArray afterFp = FileBytes(part(fpEnd, text.size()));
 
     const auto write = [&](const QByteArray& bytes) {
         if (result.deviceOk && device.write(bytes) != bytes.size())
@@ -463,20 +473,17 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSpli
     // The frame from the end of the previous invoice's goods lines to the start of the
     // goods lines of invoice k (or to the end of the file for k == invoices).
     const auto writeFrameBefore = [&](int k) {
-        std::string piece;
-        if (k > 0) {
-            const std::size_t at = spxx[std::size_t(k - 1)];
-            const std::size_t lineStart = text.rfind('\n', at) + 1;
-            piece = std::string(text.substr(lineStart, at - lineStart)) + "</Spxx>";
-            const std::size_t from = at + kEmptySpxx.size();
-            const std::size_t to = k < invoices ? spxx[std::size_t(k)] + kSpxxStart : text.size();
-            piece += std::string(text.substr(from, to - from));
-        } else {
-            piece = std::string(text.substr(0, spxx[0] + kSpxxStart));
+        if (k == 0)
+            write(beforeFp);
+        else
+            write(afterGoods);
+        if (k == invoices) {
+            write(afterFp);
+            return;
         }
-        if (k < invoices)
-            piece += "\n";
-        write(FileBytes(piece));
+        write(beforeNumber);
+        write(QByteArray::number(k + 1));
+        write(afterNumber);
     };
 
     // Blocks of at most kBlockLines goods lines that never straddle two invoices.

@@ -273,3 +273,31 @@ TEST(InvoiceSplitDocument, FailuresNameTheLineByItsPositionInTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InvoiceSplitDocument, LayoutOfTwoInvoices)
+{
+    SalesList list = SplitList({Goods(600), Goods(500)}, false, 0, 0);
+    list.Header.BuyerName = u"<Fp><Djh>1</Djh><Spxx></Spxx></Fp>"_s; // tag-like texts stay texts
+    const InvoiceBuildResult built = BuildInvoiceDocument(list, SplitSalesList(list));
+    ASSERT_TRUE(built.document);
+    const QString sph = u"          <Sph>\r\n            <Xh>1</Xh>\r\n            <Spmc>货物</Spmc>\r\n            <Ggxh></Ggxh>\r\n"
+                        "            <Jldw></Jldw>\r\n            <Sl></Sl>\r\n            <Dj></Dj>\r\n            <Je>%1</Je>\r\n"
+                        "            <Slv>0.13</Slv>\r\n            <Spbm>1010000000000000000</Spbm>\r\n"
+                        "            <Qyspbm></Qyspbm>\r\n            <Syyhzcbz>0</Syyhzcbz>\r\n            <Kce>0</Kce>\r\n"
+                        "            <Lslbz></Lslbz>\r\n            <Yhzcsm></Yhzcsm>\r\n          </Sph>\r\n"_s;
+    const QString fp = u"      <Fp>\r\n        <Djh>%1</Djh>\r\n"
+                       "        <Gfmc>&lt;Fp&gt;&lt;Djh&gt;1&lt;/Djh&gt;&lt;Spxx&gt;&lt;/Spxx&gt;&lt;/Fp&gt;</Gfmc>\r\n"
+                       "        <Gfsh></Gfsh>\r\n        <Gfyhzh></Gfyhzh>\r\n        <Gfdzdh></Gfdzdh>\r\n"
+                       "        <Bz></Bz>\r\n        <Fhr></Fhr>\r\n        <Skr></Skr>\r\n"
+                       "        <Spbmbbh>28.0</Spbmbbh>\r\n        <Hsbz>0</Hsbz>\r\n        <Spxx>\r\n%2"
+                       "        </Spxx>\r\n      </Fp>\r\n"_s;
+    const QString expected = u"<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<Kp>\r\n  <Version>2.0</Version>\r\n"
+                             "  <Fpxx>\r\n    <Zsl>2</Zsl>\r\n    <Fpsj>\r\n"_s
+                             + fp.arg(u"1"_s, sph.arg(u"600"_s)) + fp.arg(u"2"_s, sph.arg(u"500"_s))
+                             + u"    </Fpsj>\r\n  </Fpxx>\r\n</Kp>\r\n"_s;
+    EXPECT_EQ(DecodeGbk(*built.document), expected);
+}
+
+} // namespace
