@@ -5,8 +5,9 @@ memory of each program. Exits 1 when the two files differ.
 
     compare.py CLI WORKBOOK DATABASE WORKDIR LINES [--runs N] [--baseline-runs N] [--split]
 
-With --split, qelvano-cli convert --split (the list split over invoices under the limit and
-a cap of --max-lines 1000) also runs side by side with the same conversion without it, and
+With --split, qelvano-cli convert --split (the list split over invoices under the limit of
+ten million, --limit-index 4, since the generated lines are large, and a cap of --max-lines
+1000) also runs side by side with the same conversion without it, and
 its row gives the cost of splitting as a ratio (1.05 means 5 % slower).
 
 Wall time is what a user waits (qelvano-cli uses the machine's cores); CPU time (user +
@@ -73,7 +74,7 @@ def main():
     if args.split:
         split_file = os.path.join(args.workdir, f"split-{args.lines}.xml")
         split_cmd = [args.cli, "convert", args.workbook, "-o", split_file, "--tax-included", "--database",
-                     args.database, "--split", "--max-lines", "1000"]
+                     args.database, "--split", "--limit-index", "4", "--max-lines", "1000"]
         whole, split = [], []
         for _ in range(args.runs):
             whole.append(run(ours_cmd))

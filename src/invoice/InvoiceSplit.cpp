@@ -187,9 +187,12 @@ Divided DivideLine(const SalesList& list, int line, const LineMoney& money, std:
     return DivideByAmount(list, line, money, limitCents);
 }
 
-// A run of goods lines that one invoice takes whole.
+// A run of goods lines that one invoice takes whole: a line or a part of one, and the
+// negative lines [negativesBegin, negativesEnd) after it.
 struct PackUnit {
-    std::vector<InvoicePiece> pieces;
+    InvoicePiece head;
+    int negativesBegin = 0;
+    int negativesEnd = 0;
     InvoiceTotalsCents totals;
 };
 
@@ -246,15 +249,17 @@ InvoiceSplit SplitSalesList(const SalesList& list)
     const bool includesTax = list.PricesIncludeTax;
     SplitInvoice current;
     int currentLines = 0;
-    const auto take = [&](PackUnit&& unit) {
-        const int lines = int(unit.pieces.size());
+    const auto take = [&](const PackUnit& unit) {
+        const int lines = 1 + unit.negativesEnd - unit.negativesBegin;
         if (!current.pieces.empty()
             && (current.totals.withoutTax + unit.totals.withoutTax > limitCents || (cap > 0 && currentLines + lines > cap))) {
             split.invoices.push_back(std::move(current));
             current = {};
             currentLines = 0;
         }
-        current.pieces.insert(current.pieces.end(), unit.pieces.begin(), unit.pieces.end());
+        current.pieces.push_back(unit.head);
+        for (int j = unit.negativesBegin; j < unit.negativesEnd; ++j)
+            current.pieces.push_back({j, -1});
         Add(current.totals, unit.totals);
         currentLines += lines;
     };
@@ -276,22 +281,23 @@ InvoiceSplit SplitSalesList(const SalesList& list)
             const int parts = int(divided.parts.size());
             for (int k = 0; k + 1 < parts; ++k) {
                 const LinePart& part = divided.parts[std::size_t(k)];
-                take(PackUnit{{{i, k}}, Totals(part.amountCents, part.taxCents, includesTax)});
+                take(PackUnit{{i, k}, 0, 0, Totals(part.amountCents, part.taxCents, includesTax)});
             }
             const LinePart& last = divided.parts.back();
-            unit.pieces.push_back({i, parts - 1});
+            unit.head = {i, parts - 1};
             unit.totals = Totals(last.amountCents, last.taxCents, includesTax);
             split.parts.emplace(i, std::move(divided.parts));
         } else {
-            unit.pieces.push_back({i, -1});
+            unit.head = {i, -1};
             unit.totals = Totals(head.amount, head.tax, includesTax);
         }
+        unit.negativesBegin = i + 1;
+        unit.negativesEnd = blockEnd;
         for (int j = i + 1; j < blockEnd; ++j) {
             const LineMoney& negative = money[std::size_t(j - first)];
-            unit.pieces.push_back({j, -1});
             Add(unit.totals, Totals(negative.amount, negative.tax, includesTax));
         }
-        take(std::move(unit));
+        take(unit);
         i = blockEnd;
     }
     split.invoices.push_back(std::move(current));
