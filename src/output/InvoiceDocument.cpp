@@ -281,8 +281,10 @@ struct LinesText {
     std::exception_ptr error; // anything else that went wrong, out of memory say
 };
 
-// `count` goods lines, the k-th filled by `fill(tree, k)`.
-LinesText WriteLines(int count, const std::function<void(GoodsLineTree&, int)>& fill)
+// `count` goods lines, the k-th filled by `fill(tree, k)`; with `between`, the text
+// `between(k)` (UTF-8, LF line ends) goes before line k.
+LinesText WriteLines(int count, const std::function<void(GoodsLineTree&, int)>& fill,
+                     const std::function<std::string_view(int)>& between = {})
 {
     LinesText text;
     try {
@@ -291,6 +293,10 @@ LinesText WriteLines(int count, const std::function<void(GoodsLineTree&, int)>& 
         GbkXmlOutput output(buffer);
         GoodsLineTree line;
         for (int k = 0; k < count; ++k) {
+            if (between) {
+                const std::string_view text = between(k);
+                output.write(text.data(), text.size());
+            }
             fill(line, k);
             line.sph().print(output, kIndent, kFormat, pugi::encoding_utf8, kGoodsLineDepth);
         }
@@ -460,63 +466,58 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSpli
     const std::size_t spxxLine = text.rfind('\n', spxx) + 1;
     const std::size_t afterSpxx = spxx + kEmptySpxx.size();
     const auto part = [&](std::size_t from, std::size_t to) { return std::string(text.substr(from, to - from)); };
-    const QByteArray beforeFp = FileBytes(part(0, fpLine));
-    const QByteArray beforeNumber = FileBytes(part(fpLine, djh + 5));
-    const QByteArray afterNumber = FileBytes(part(djh + 6, spxx + 6) + "\n");
-    const QByteArray afterGoods = FileBytes(part(spxxLine, spxx) + "</Spxx>" + part(afterSpxx, fpEnd));
-    const QByteArray afterFp = FileBytes(part(fpEnd, text.size()));
+    const std::string afterGoods = part(spxxLine, spxx) + "</Spxx>" + part(afterSpxx, fpEnd);
+    const std::string beforeNumber = part(fpLine, djh + 5);
+    const std::string afterNumber = part(djh + 6, spxx + 6) + "\n";
+    // The frame between the goods lines of invoice k - 1 and those of invoice k, by k.
+    const auto frameBefore = [&](int k) {
+        return (k == 0 ? part(0, fpLine) : afterGoods) + beforeNumber + std::to_string(k + 1) + afterNumber;
+    };
 
     const auto write = [&](const QByteArray& bytes) {
         if (result.deviceOk && device.write(bytes) != bytes.size())
             result.deviceOk = false;
     };
-    // The frame from the end of the previous invoice's goods lines to the start of the
-    // goods lines of invoice k (or to the end of the file for k == invoices).
-    const auto writeFrameBefore = [&](int k) {
-        if (k == 0)
-            write(beforeFp);
-        else
-            write(afterGoods);
-        if (k == invoices) {
-            write(afterFp);
-            return;
-        }
-        write(beforeNumber);
-        write(QByteArray::number(k + 1));
-        write(afterNumber);
-    };
 
-    // Blocks of at most kBlockLines goods lines that never straddle two invoices.
-    struct Block {
-        int invoice;
-        int begin; // index into the invoice's pieces
-        int end;
-    };
-    std::vector<Block> blocks;
-    for (int k = 0; k < invoices; ++k) {
-        const int count = int(split.invoices[std::size_t(k)].pieces.size());
-        for (int begin = 0; begin < count; begin += kBlockLines)
-            blocks.push_back({k, begin, std::min(count, begin + kBlockLines)});
+    // The goods lines of all invoices in one run, in blocks of kBlockLines as for one
+    // invoice; the frame between two invoices goes before the first line of the second.
+    std::vector<int> invoiceStart; // index of each invoice's first goods line in the run
+    invoiceStart.reserve(std::size_t(invoices) + 1);
+    int total = 0;
+    for (const SplitInvoice& invoice : split.invoices) {
+        invoiceStart.push_back(total);
+        total += int(invoice.pieces.size());
     }
-    const auto writeBlock = [&](int b) {
-        const Block& block = blocks[std::size_t(b)];
-        const std::vector<InvoicePiece>& pieces = split.invoices[std::size_t(block.invoice)].pieces;
-        return WriteLines(block.end - block.begin, [&](GoodsLineTree& line, int k) {
-            const InvoicePiece& piece = pieces[std::size_t(block.begin + k)];
-            line.fill(list, piece.line, block.begin + k + 1, split.Part(piece));
-        });
+    invoiceStart.push_back(total);
+    const int blocks = (total + kBlockLines - 1) / kBlockLines;
+    const auto writeBlock = [&](int block) {
+        const int begin = block * kBlockLines;
+        // The invoice of the block's first line, then followed line by line.
+        int invoice = int(std::upper_bound(invoiceStart.begin(), invoiceStart.end(), begin) - invoiceStart.begin()) - 1;
+        std::string frame;
+        return WriteLines(
+            std::min(total, begin + kBlockLines) - begin,
+            [&](GoodsLineTree& line, int k) {
+                const int at = begin + k - invoiceStart[std::size_t(invoice)];
+                const InvoicePiece& piece = split.invoices[std::size_t(invoice)].pieces[std::size_t(at)];
+                line.fill(list, piece.line, at + 1, split.Part(piece));
+            },
+            [&](int k) -> std::string_view {
+                if (begin + k == invoiceStart[std::size_t(invoice) + 1])
+                    ++invoice;
+                if (begin + k != invoiceStart[std::size_t(invoice)] || invoice == 0)
+                    return {};
+                frame = frameBefore(invoice);
+                return frame;
+            });
     };
-    writeFrameBefore(0);
-    const auto consume = [&](int b, const QByteArray& bytes) {
-        write(bytes);
-        const Block& block = blocks[std::size_t(b)];
-        if (block.end == int(split.invoices[std::size_t(block.invoice)].pieces.size()))
-            writeFrameBefore(block.invoice + 1);
-    };
-    if (const std::optional<InvoiceBuildFailure> failure = WriteBlocks(int(blocks.size()), writeBlock, consume)) {
+    write(FileBytes(frameBefore(0)));
+    if (const std::optional<InvoiceBuildFailure> failure
+        = WriteBlocks(blocks, writeBlock, [&](int, const QByteArray& bytes) { write(bytes); })) {
         result.failure = failure;
         return result;
     }
+    write(FileBytes(afterGoods + part(fpEnd, text.size())));
     for (const SplitInvoice& invoice : split.invoices)
         result.writtenLines += int(invoice.pieces.size());
     return result;

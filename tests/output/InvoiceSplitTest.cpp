@@ -301,3 +301,29 @@ TEST(InvoiceSplitDocument, LayoutOfTwoInvoices)
 }
 
 } // namespace
+
+namespace {
+
+// The goods lines are written in blocks of 1024 side by side: invoices that start on a
+// block's first line and invoices that run over from one block into the next.
+TEST(InvoiceSplitDocument, InvoicesAcrossWritingBlocks)
+{
+    for (const int cap : {1024, 1000, 3}) {
+        SCOPED_TRACE(cap);
+        const int lines = 3000;
+        SalesList list = SplitList(std::vector<LineFields>(std::size_t(lines), Goods(1)), false, 2, cap);
+        const InvoiceBuildResult built = BuildInvoiceDocument(list, SplitSalesList(list));
+        ASSERT_TRUE(built.document);
+        const auto [zsl, invoices] = ReadInvoices(*built.document);
+        const std::size_t expected = std::size_t((lines + cap - 1) / cap);
+        EXPECT_EQ(zsl, QString::number(expected));
+        ASSERT_EQ(invoices.size(), expected);
+        for (std::size_t k = 0; k < invoices.size(); ++k) {
+            EXPECT_EQ(invoices[k].djh, QString::number(k + 1));
+            ASSERT_EQ(invoices[k].lines.size(), std::size_t(std::min(cap, lines - int(k) * cap)));
+            EXPECT_EQ(invoices[k].lines.back().at(u"Xh"_s), QString::number(invoices[k].lines.size()));
+        }
+    }
+}
+
+} // namespace
