@@ -1,13 +1,17 @@
 // Build tool: makes the goods database "data.dll" from the schema script and the official
-// table of tax classification codes (CSV, header "SPBM,SPMC").
+// table of tax classification codes: tab-separated with the header
+// "SPBM SPMC SPBMJC HZX ZZSSL ZZSTSGL GJZ SM" (the shipped table), or CSV with the header
+// "SPBM,SPMC" (code and name only; the other columns are left empty).
 //
-//   qelvano-make-goods-db SCHEMA.sql CODES.csv TARGET
+//   qelvano-make-goods-db SCHEMA.sql CODES.tsv|CODES.csv TARGET
 //
 // A missing TARGET is written beside itself under a temporary name and renamed into place
 // once complete, so an interrupted build never leaves a half-filled file. An existing
 // TARGET may hold a user's goods catalogue: it is never replaced. Tables and indexes of
 // the schema that it lacks are added, and only the rows of the code table are renewed,
-// all in one transaction; the catalogue and the staging table are not touched.
+// all in one transaction; the catalogue and the staging table are not touched. The code
+// table holds no user data, so it is dropped and made anew from the schema: a file made
+// when the table had fewer columns gets the present ones.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -27,9 +31,12 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The columns of the code table, in the order of the tab-separated file and of the table.
+const std::vector<std::string> kCodeColumns = {"SPBM", "SPMC", "SPBMJC", "HZX", "ZZSSL", "ZZSTSGL", "GJZ", "SM"};
+
+// One row of the code table: a value for each of kCodeColumns.
 struct CodeRow {
-    std::string code;
-    std::string name;
+    std::vector<std::string> values;
 };
 
 std::string ReadWholeFile(const fs::path& path)
@@ -99,25 +106,68 @@ std::vector<std::vector<std::string>> ParseCsv(std::string text)
     return records;
 }
 
+// The tab-separated table: no quoting (no field holds a tab or a line end), LF or CR LF
+// line ends, an optional UTF-8 byte order mark.
+std::vector<std::vector<std::string>> ParseTsv(std::string text)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::vector<std::vector<std::string>> records;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::string> record;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', from);
+            record.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 std::vector<CodeRow> ReadCodeTable(const fs::path& path)
 {
-    const auto records = ParseCsv(ReadWholeFile(path));
-    if (records.empty() || records[0] != std::vector<std::string>{"SPBM", "SPMC"})
-        throw Failure(path.string() + ": the first line must be SPBM,SPMC");
+    const std::string text = ReadWholeFile(path);
+    const bool tabSeparated = text.substr(0, text.find('\n')).find('\t') != std::string::npos;
+    const auto records = tabSeparated ? ParseTsv(text) : ParseCsv(text);
+    const std::vector<std::string> header =
+        tabSeparated ? kCodeColumns : std::vector<std::string>{"SPBM", "SPMC"};
+    if (records.empty() || records[0] != header)
+        throw Failure(path.string() + (tabSeparated ? ": the first line must be the tab-separated columns "
+                                                      "SPBM SPMC SPBMJC HZX ZZSSL ZZSTSGL GJZ SM"
+                                                    : ": the first line must be SPBM,SPMC"));
     std::vector<CodeRow> rows;
     std::set<std::string> seen;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const auto& r = records[i];
         const std::string where = path.string() + ": record " + std::to_string(i + 1);
-        if (r.size() != 2)
-            throw Failure(where + " has " + std::to_string(r.size()) + " fields instead of 2");
+        if (r.size() != header.size())
+            throw Failure(where + " has " + std::to_string(r.size()) + " fields instead of "
+                          + std::to_string(header.size()));
         if (r[0].empty() || r[0].find_first_not_of("0123456789") != std::string::npos)
             throw Failure(where + ": the code \"" + r[0] + "\" is not made of digits");
         if (r[1].empty())
             throw Failure(where + ": the name is empty");
+        if (tabSeparated && r[3] != "Y" && r[3] != "N")
+            throw Failure(where + ": HZX must be Y or N");
         if (!seen.insert(r[0]).second)
             throw Failure(where + ": the code " + r[0] + " appears twice");
-        rows.push_back({r[0], r[1]});
+        CodeRow row{r};
+        row.values.resize(kCodeColumns.size());
+        rows.push_back(std::move(row));
     }
     if (rows.empty())
         throw Failure(path.string() + ": no codes");
@@ -171,16 +221,27 @@ public:
         return found;
     }
 
-    void ReplaceCodes(const std::vector<CodeRow>& rows)
+    // Fills the (empty, just made) code table. Empty fields other than the code and the
+    // name are stored as NULL, as an absent value.
+    void InsertCodes(const std::vector<CodeRow>& rows)
     {
-        Exec("delete from ssflbm");
+        std::string columns, parameters;
+        for (std::size_t c = 0; c < kCodeColumns.size(); ++c) {
+            columns += (c ? "," : "") + kCodeColumns[c];
+            parameters += (c ? ",?" : "?") + std::to_string(c + 1);
+        }
+        const std::string sql = "insert into ssflbm (" + columns + ") values (" + parameters + ")";
         sqlite3_stmt* insert = nullptr;
-        if (sqlite3_prepare_v2(db_, "insert into ssflbm (SPBM, SPMC) values (?1, ?2)", -1, &insert, nullptr)
-            != SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert, nullptr) != SQLITE_OK)
             throw Failure(sqlite3_errmsg(db_));
         for (const auto& row : rows) {
-            sqlite3_bind_text(insert, 1, row.code.c_str(), int(row.code.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, row.name.c_str(), int(row.name.size()), SQLITE_TRANSIENT);
+            for (std::size_t c = 0; c < row.values.size(); ++c) {
+                const std::string& value = row.values[c];
+                if (value.empty() && c >= 2)
+                    sqlite3_bind_null(insert, int(c + 1));
+                else
+                    sqlite3_bind_text(insert, int(c + 1), value.c_str(), int(value.size()), SQLITE_TRANSIENT);
+            }
             if (sqlite3_step(insert) != SQLITE_DONE) {
                 const std::string message = sqlite3_errmsg(db_);
                 sqlite3_finalize(insert);
@@ -189,6 +250,8 @@ public:
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
+        if (HasObject("table", "ssflbm_fts"))
+            Exec("insert into ssflbm_fts (ssflbm_fts) values ('rebuild')");
     }
 
 private:
@@ -227,7 +290,7 @@ void MakeNew(const std::string& schema, const std::vector<CodeRow>& codes, const
             Database db(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             db.Exec(schema);
             db.Exec("begin");
-            db.ReplaceCodes(codes);
+            db.InsertCodes(codes);
             db.Exec("commit");
         }
         fs::rename(temporary, target);
@@ -249,10 +312,14 @@ void Renew(const std::string& schema, const std::vector<CodeRow>& codes, const f
     Database db(target, SQLITE_OPEN_READWRITE);
     db.Exec("begin immediate");
     try {
+        // Dropping the table drops its indexes too; they and its search index are made
+        // again below.
+        db.Exec("drop table if exists ssflbm_fts");
+        db.Exec("drop table if exists ssflbm");
         for (const auto& object : reference.SchemaObjects())
             if (!db.HasObject(object[0], object[1]))
                 db.Exec(object[2]);
-        db.ReplaceCodes(codes);
+        db.InsertCodes(codes);
         db.Exec("commit");
     } catch (...) {
         try {
@@ -268,7 +335,7 @@ void Renew(const std::string& schema, const std::vector<CodeRow>& codes, const f
 int main(int argc, char* argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SCHEMA.sql CODES.csv TARGET\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SCHEMA.sql CODES.tsv|CODES.csv TARGET\n", argv[0]);
         return 2;
     }
     try {

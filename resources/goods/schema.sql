@@ -19,8 +19,11 @@ CREATE TABLE IF NOT EXISTS ls_qyspbm (
   SYZCLX TEXT, LSLBS TEXT, BMBBH TEXT
 );
 
+-- The official code table: code, name, short name, HZX ('Y' for a summary row that cannot go
+-- on an invoice), VAT rates ("13%、9%"), special VAT management, keywords, description.
+-- It holds no user data: the build tool drops and refills it whenever it renews a file.
 CREATE TABLE IF NOT EXISTS ssflbm (
-  SPBM TEXT, SPMC TEXT
+  SPBM TEXT, SPMC TEXT, SPBMJC TEXT, HZX TEXT, ZZSSL TEXT, ZZSTSGL TEXT, GJZ TEXT, SM TEXT
 );
 
 -- Goods are matched by trimmed name: the lookup by name and both steps of the merge
@@ -30,3 +33,10 @@ CREATE INDEX IF NOT EXISTS ls_qyspbm_trim_mc ON ls_qyspbm (trim(MC));
 
 -- The name of a tax classification code is looked up for every imported sales-list line.
 CREATE INDEX IF NOT EXISTS ssflbm_spbm ON ssflbm (SPBM);
+
+-- Search of the code table by name, short name, keywords and description ("codes search"):
+-- trigrams match any substring of three or more characters, Chinese text included. The
+-- index takes its text from ssflbm; the build tool rebuilds it after filling the table.
+CREATE VIRTUAL TABLE IF NOT EXISTS ssflbm_fts USING fts5 (
+  SPMC, SPBMJC, GJZ, SM, content='ssflbm', tokenize='trigram'
+);

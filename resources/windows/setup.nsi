@@ -56,6 +56,8 @@ Function un.onInit
 FunctionEnd
 
 Section "Qelvano"
+  ; The Start-menu entries are for every user of the PC, as the program folder is.
+  SetShellVarContext all
   SetOutPath "$INSTDIR"
   ; A running copy holds its files open; the user is asked to close it rather than left with
   ; half an update.
@@ -83,6 +85,7 @@ Section "Qelvano"
 SectionEnd
 
 Section "Uninstall"
+  SetShellVarContext all
   ; Exactly the files the setup installed; data.dll and the settings file stay.
   !include "${UNFILES}"
   Delete "$INSTDIR\uninstall.exe"

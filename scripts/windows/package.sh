@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the Windows setup program build-windows/QelvanoSetup-<version>.exe: the installed
+# Makes the Windows setup program QelvanoSetup-<version>.exe in the Windows build folder: the installed
 # program folder, the Qt DLLs and plug-ins it needs and the MinGW runtime, wrapped by NSIS.
 # Then checks it under Wine: a silent install, a conversion of the sample list with the
 # installed qelvano-cli.exe, a screenshot of the installed window under Xvfb
@@ -11,12 +11,12 @@ root=$PWD
 source scripts/windows/env.sh
 bash scripts/windows/build-toolchain.sh
 source scripts/windows/configure.sh
-cmake --build build-windows
+cmake --build "$build"
 version=$(sed -n 's/^project(Qelvano VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 prefix=$QELVANO_MINGW_PREFIX
-dist=$root/build-windows/dist
+dist=$build/dist
 rm -rf "$dist"
-cmake --install build-windows --prefix "$dist" --component Runtime >/dev/null
+cmake --install "$build" --prefix "$dist" --component Runtime >/dev/null
 
 # What the program loads besides its own code: Qt's libraries and plug-ins (Qt finds the
 # plug-in folders beside the executable) and the MinGW runtime.
@@ -39,23 +39,23 @@ done
 
 # The exact list of installed files, for the setup and for the uninstaller, which removes
 # what was installed and nothing else.
-files=$root/build-windows/setup-files.nsh
-unfiles=$root/build-windows/setup-unfiles.nsh
+files=$build/setup-files.nsh
+unfiles=$build/setup-unfiles.nsh
 : > "$files"; : > "$unfiles"
 (cd "$dist" && find . -type d ! -name . | sort) | while read -r d; do
   printf 'CreateDirectory "$INSTDIR\\%s"\n' "${d#./}" | tr / '\\' >> "$files"
 done
 (cd "$dist" && find . -type f | sort) | while read -r f; do
   rel=${f#./}; win=${rel//\//\\}
-  printf 'SetOutPath "$INSTDIR\\%s"\nFile "/oname=%s" "%s"\n' "$(dirname "$win" | sed 's/^\.$//')" \
-    "$(basename "$rel")" "$dist/$rel" >> "$files"
+  folder=$(dirname "$rel" | sed 's/^\.$//'); folder=${folder//\//\\}
+  printf 'SetOutPath "$INSTDIR\\%s"\nFile "/oname=%s" "%s"\n' "$folder" "$(basename "$rel")" "$dist/$rel" >> "$files"
   printf 'Delete "$INSTDIR\\%s"\n' "$win" >> "$unfiles"
 done
 echo 'SetOutPath "$INSTDIR"' >> "$files"
 (cd "$dist" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
   printf 'RMDir "$INSTDIR\\%s"\n' "$(echo "${d#./}" | tr / '\\')" >> "$unfiles"
 done
-setup=$root/build-windows/QelvanoSetup-$version.exe
+setup=$build/QelvanoSetup-$version.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DUNFILES="$unfiles" -DOUTFILE="$setup" \
   resources/windows/setup.nsi
 echo "setup program: $setup ($(du -h "$setup" | cut -f1))"

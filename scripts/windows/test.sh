@@ -8,10 +8,10 @@ cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
 bash scripts/windows/build-toolchain.sh
 source scripts/windows/configure.sh
-export QELVANO_WINEPREFIX=${QELVANO_WINEPREFIX:-$PWD/build-windows/wine}
-cmake --build build-windows
+export QELVANO_WINEPREFIX=${QELVANO_WINEPREFIX:-$build/wine}
+cmake --build "$build"
 # One Wine server for the whole run, started before the tests so that the first few do not
 # each wait for the prefix to be made.
 scripts/windows/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build-windows --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"

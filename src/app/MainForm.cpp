@@ -2,14 +2,18 @@
 
 #include "app/CatalogueModel.h"
 #include "app/ElidedLabel.h"
+#include "app/FindingsDialog.h"
 #include "app/GoodsDialog.h"
 #include "app/GbkLengthValidator.h"
+#include "app/GridSortProxy.h"
 #include "app/GridView.h"
 #include "app/SalesLinesModel.h"
 #include "goods/CatalogueListing.h"
 #include "goods/CodeAssignment.h"
+#include "goods/OfficialCodeTable.h"
 #include "invoice/ImportSalesList.h"
 #include "invoice/InvoiceSplit.h"
+#include "invoice/ListCheck.h"
 #include "invoice/NumberText.h"
 #include "output/GenerateInvoiceFile.h"
 #include "platform/FileVersion.h"
@@ -184,6 +188,8 @@ void TmainForm::BuildCommandBar()
     btn_ZDFM = MakeButton(bar, u"自动赋码"_s, u"根据商品名称自动赋值税收分类编码"_s, QStyle::SP_BrowserReload,
                           QRect(722, 55, 90, 25));
     Btn_exit = MakeButton(bar, u"退出"_s, u"退出软件"_s, QStyle::SP_DialogCloseButton, QRect(819, 55, 90, 25));
+    btn_Check = MakeButton(bar, u"开票前检查"_s, u"一次列出销货清单中所有行的错误和警告"_s,
+                           QStyle::SP_MessageBoxWarning, QRect(819, 22, 90, 25));
 
     for (QLineEdit* path : {edReadFilename, Edit_XMLFilename}) {
         path->setReadOnly(true);
@@ -197,6 +203,7 @@ void TmainForm::BuildCommandBar()
     connect(btn_help, &QPushButton::clicked, this, [this] { btn_helpClick(); });
     connect(btn_ZDFM, &QPushButton::clicked, this, [this] { btn_ZDFMClick(); });
     connect(Btn_exit, &QPushButton::clicked, this, [this] { btn_exitClick(); });
+    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
 }
 
 QWidget* TmainForm::BuildHeaderStrip()
@@ -491,6 +498,37 @@ void TmainForm::Btn_DirClick()
         CopyFileReplacing(environment_.exeFolder + templateName, *chosen);
         if (QFileInfo::exists(*chosen))
             shell_.OpenDocument(*chosen);
+    });
+}
+
+void TmainForm::btn_CheckClick()
+{
+    RunCommand([this] {
+        if (list_.LineCount() == 0) {
+            ui_.ShowError(NoSalesListMessage());
+            return;
+        }
+        DatabaseCodeTable codes(database_.path());
+        const std::vector<Finding> findings = CheckSalesList(list_, codes);
+        if (findings.empty()) {
+            ui_.ShowInformation(u"开票前检查没有发现问题。"_s);
+            return;
+        }
+        if (!findingsDialog_) {
+            findingsDialog_ = new FindingsDialog([this](int line) {
+                // The grid may be sorted on screen: the line's row is found through its proxy.
+                const QModelIndex shown = salesGrid_->sortProxy()->mapFromSource(salesModel_->index(line, GoodsName));
+                if (!shown.isValid())
+                    return;
+                gridLevels->setCurrentWidget(salesGrid_);
+                salesGrid_->selectRow(shown.row());
+                salesGrid_->scrollTo(shown);
+            }, this);
+            findingsDialog_->setWindowFlag(Qt::Window);
+        }
+        findingsDialog_->setFindings(findings);
+        findingsDialog_->show();
+        findingsDialog_->raise();
     });
 }
 

@@ -23,6 +23,7 @@ namespace qelvano {
 
 class CatalogueModel;
 class ElidedLabel;
+class FindingsDialog;
 class GridView;
 class SalesLinesModel;
 class Shell;
@@ -59,6 +60,9 @@ public:
     void Btn_DirClick();
     void btn_helpClick();
     void btn_exitClick();
+    // "开票前检查": every finding of the list in the findings dialog.
+    void btn_CheckClick();
+    FindingsDialog* findingsDialog() const { return findingsDialog_; }
 
     SalesList& salesList() { return list_; }
     GoodsDatabase& database() { return database_; }
@@ -79,6 +83,7 @@ public:
     QPushButton* btn_help;
     QPushButton* btn_ZDFM;
     QPushButton* Btn_exit;
+    QPushButton* btn_Check;
     // "发 票 信 息".
     QLineEdit* Edit_GFMC;
     QLineEdit* Edit_GFSH;
@@ -140,6 +145,7 @@ private:
     CatalogueModel* catalogueModel_ = nullptr;
     GridView* salesGrid_ = nullptr;
     GridView* catalogueGrid_ = nullptr;
+    FindingsDialog* findingsDialog_ = nullptr;
 };
 
 // The window title for a version text: "Qelvano（金税盘版） V" followed by it.

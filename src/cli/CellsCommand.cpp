@@ -1,6 +1,7 @@
 #include "cli/CellsCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "platform/Console.h"
 #include "platform/UserError.h"
 #include "sheet/CellReference.h"
 #include "sheet/Workbook.h"
@@ -87,7 +88,7 @@ QByteArray PlainField(const QString& text)
             escaped += c;
         }
     }
-    return escaped.toLocal8Bit();
+    return escaped.toUtf8();
 }
 
 QByteArray JsonString(const QString& text)
@@ -178,8 +179,7 @@ private:
 
     void flush()
     {
-        std::fwrite(out_.constData(), 1, static_cast<std::size_t>(out_.size()), stdout);
-        std::fflush(stdout);
+        WriteConsoleUtf8(stdout, out_);
         out_.clear();
     }
 

@@ -1,4 +1,6 @@
 #include "cli/CellsCommand.h"
+#include "cli/CheckCommand.h"
+#include "cli/CodesCommand.h"
 #include "cli/ConvertCommand.h"
 #include "cli/GoodsCommand.h"
 #include "platform/Console.h"
@@ -14,7 +16,8 @@ int main(int argc, char* argv[])
 {
     qelvano::KeepFreedMemoryForReuse();
     const QStringList arguments = qelvano::CommandLineArguments(argc, argv).mid(1);
-    const bool usesCatalogue = !arguments.isEmpty() && (arguments[0] == u"convert" || arguments[0] == u"goods");
+    const bool usesCatalogue = !arguments.isEmpty() && (arguments[0] == u"convert" || arguments[0] == u"goods" || arguments[0] == u"check"
+                                                    || arguments[0] == u"codes");
     if (usesCatalogue) {
         const QString problem = qelvano::PrepareDataFolder();
         if (!problem.isEmpty())
@@ -22,6 +25,10 @@ int main(int argc, char* argv[])
     }
     if (!arguments.isEmpty() && arguments[0] == u"convert")
         return qelvano::cli::RunConvert(arguments);
+    if (!arguments.isEmpty() && arguments[0] == u"check")
+        return qelvano::cli::RunCheck(arguments);
+    if (!arguments.isEmpty() && arguments[0] == u"codes")
+        return qelvano::cli::RunCodes(arguments);
     if (!arguments.isEmpty() && arguments[0] == u"goods")
         return qelvano::cli::RunGoods(arguments);
     if (!arguments.isEmpty() && arguments[0] == u"cells")
@@ -33,6 +40,6 @@ int main(int argc, char* argv[])
         return 0;
     }
     qelvano::WriteConsoleText(stderr, QStringLiteral(u"用法 / Usage: qelvano-cli --version\n       qelvano-cli convert --help\n"
-                                                     u"       qelvano-cli goods --help\n       qelvano-cli cells --help\n"));
+                                                     u"       qelvano-cli check --help\n       qelvano-cli codes --help\n       qelvano-cli goods --help\n       qelvano-cli cells --help\n"));
     return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
 }

@@ -210,7 +210,7 @@ TEST_F(GoodsDatabaseTest, FindGoodsByName)
 
 TEST_F(GoodsDatabaseTest, FindClassificationName)
 {
-    ExecuteSql(path_, U("insert into ssflbm values ('1060201070000000000', '文具'), ('X''1', '带引号'), ('109', NULL);"));
+    ExecuteSql(path_, U("insert into ssflbm (SPBM, SPMC) values ('1060201070000000000', '文具'), ('X''1', '带引号'), ('109', NULL);"));
     GoodsDatabase db(path_);
     EXPECT_EQ(db.FindClassificationName(U("1060201070000000000")), std::optional<QString>(U("文具")));
     EXPECT_EQ(db.FindClassificationName(U("X'1")), std::optional<QString>(U("带引号")));

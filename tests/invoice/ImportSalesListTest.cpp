@@ -63,7 +63,7 @@ protected:
 
     void SetUp() override
     {
-        CreateGoodsDatabase(databasePath, u"INSERT INTO ssflbm VALUES ('1010101020000000000', '谷物'),"
+        CreateGoodsDatabase(databasePath, u"INSERT INTO ssflbm (SPBM, SPMC) VALUES ('1010101020000000000', '谷物'),"
                                           " ('1090101', '办公家具'), ('101', '桌');"_s);
     }
 

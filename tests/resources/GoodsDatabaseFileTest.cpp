@@ -53,7 +53,8 @@ TEST(ShippedGoodsDatabase, HasTheThreeTablesWithTextColumns)
     SqliteFile db(kShippedDatabase);
     EXPECT_EQ(Columns(db, u"qyspbm"_qs), AsText(kGoodsColumns));
     EXPECT_EQ(Columns(db, u"ls_qyspbm"_qs), AsText(kGoodsColumns));
-    EXPECT_EQ(Columns(db, u"ssflbm"_qs), AsText({u"SPBM"_qs, u"SPMC"_qs}));
+    EXPECT_EQ(Columns(db, u"ssflbm"_qs), AsText({u"SPBM"_qs, u"SPMC"_qs, u"SPBMJC"_qs, u"HZX"_qs, u"ZZSSL"_qs,
+                                                 u"ZZSTSGL"_qs, u"GJZ"_qs, u"SM"_qs}));
     EXPECT_EQ(db.Value(u"select count(*) from qyspbm"_qs), u"0"_qs);
     EXPECT_EQ(db.Value(u"select count(*) from ls_qyspbm"_qs), u"0"_qs);
     EXPECT_EQ(db.Value(u"pragma integrity_check"_qs), u"ok"_qs);
@@ -116,7 +117,10 @@ TEST(GoodsDatabaseTool, RenewingAnExistingFileKeepsTheCatalogue)
         db.Exec(u"insert into qyspbm(BM,MC,SL,SSFLBM) values('001','钢笔','0.13','1060512020000000000');"
                 u"insert into ls_qyspbm(BM,MC) values('002','墨水');"
                 u"delete from ssflbm where SPBM like '3%';"
-                u"drop index ssflbm_spbm;"_qs);
+                u"drop index ssflbm_spbm;"
+                // a file made when the code table had two columns
+                u"drop table ssflbm; create table ssflbm (SPBM TEXT, SPMC TEXT);"
+                u"insert into ssflbm values ('1', 'old');"_qs);
     }
     ASSERT_EQ(RunTool(u"" QELVANO_GOODS_SCHEMA ""_qs, u"" QELVANO_GOODS_CODES ""_qs, target), 0);
 
@@ -125,6 +129,12 @@ TEST(GoodsDatabaseTool, RenewingAnExistingFileKeepsTheCatalogue)
               (std::vector<QStringList>{{u"001"_qs, u"钢笔"_qs, u"0.13"_qs, u"1060512020000000000"_qs}}));
     EXPECT_EQ(db.Value(u"select MC from ls_qyspbm"_qs), u"墨水"_qs);
     EXPECT_EQ(db.Value(u"select count(*) from ssflbm"_qs), u"4236"_qs);
+    EXPECT_EQ(db.Value(u"select ZZSSL from ssflbm where SPBM = '3040201010000000000'"_qs), u"6%"_qs);
+    // the search index is made and filled again with the table
+    const QString indexed = db.Value(u"select count(*) from ssflbm_fts where ssflbm_fts match '\"软件开发服\"'"_qs);
+    EXPECT_NE(indexed, u"0"_qs);
+    EXPECT_EQ(indexed, db.Value(u"select count(*) from ssflbm where SPMC like '%软件开发服%' or SPBMJC like '%软件开发服%' "
+                                u"or GJZ like '%软件开发服%' or SM like '%软件开发服%'"_qs));
     EXPECT_TRUE(db.QueryPlan(u"select SPMC from ssflbm where SPBM = '1'"_qs).contains(u"INDEX"_qs));
 }
 
@@ -139,6 +149,9 @@ TEST(GoodsDatabaseTool, BadCodeTablesAreRefusedWithoutLeavingAFile)
         {"empty name", "SPBM,SPMC\n1010000000000000000,\n"},
         {"open quote", "SPBM,SPMC\n1010000000000000000,\"a\n"},
         {"no rows", "SPBM,SPMC\n"},
+        {"tab table, seven fields", "SPBM\tSPMC\tSPBMJC\tHZX\tZZSSL\tZZSTSGL\tGJZ\tSM\n1010000000000000000\ta\tb\tN\t\t\t\n"},
+        {"tab table, HZX neither Y nor N", "SPBM\tSPMC\tSPBMJC\tHZX\tZZSSL\tZZSTSGL\tGJZ\tSM\n1010000000000000000\ta\tb\tX\t\t\t\t\n"},
+        {"tab table, wrong header", "SPBM\tSPMC\n1010000000000000000\ta\n"},
     };
     for (const auto& [what, content] : cases) {
         const QString codes = dir.filePath(u"codes.csv"_qs);

@@ -1,0 +1,200 @@
+#include "cli/CheckCommand.h"
+
+#include "cli/ConsoleInteraction.h"
+#include "goods/GoodsDatabase.h"
+#include "goods/OfficialCodeTable.h"
+#include "invoice/ImportSalesList.h"
+#include "invoice/InvoiceHeader.h"
+#include "invoice/ListCheck.h"
+#include "invoice/SalesList.h"
+#include "invoice/SalesListView.h"
+#include "platform/Gbk.h"
+#include "platform/Paths.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace qelvano::cli {
+namespace {
+
+struct UsageError {
+    QString message;
+};
+
+// The header options of convert that the check reads.
+struct HeaderOption {
+    const char* name;
+    QString InvoiceHeader::*field;
+    int limit;
+};
+
+const HeaderOption kHeaderOptions[] = {
+    {"buyer-name", &InvoiceHeader::BuyerName, HeaderLimits::BuyerName},
+    {"buyer-tax-no", &InvoiceHeader::BuyerTaxNo, HeaderLimits::BuyerTaxNo},
+    {"buyer-address-phone", &InvoiceHeader::BuyerAddressPhone, HeaderLimits::BuyerAddressPhone},
+    {"buyer-bank-account", &InvoiceHeader::BuyerBankAccount, HeaderLimits::BuyerBankAccount},
+    {"reviewer", &InvoiceHeader::Reviewer, HeaderLimits::Reviewer},
+    {"payee", &InvoiceHeader::Payee, HeaderLimits::Payee},
+    {"code-version", &InvoiceHeader::CodeVersion, HeaderLimits::CodeVersion},
+};
+
+struct CheckRequest {
+    QString workbook;
+    bool taxIncluded = true;
+    InvoiceHeader header;
+    QString database;
+    bool help = false;
+};
+
+CheckRequest ParseArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption included(u"tax-included"_s);
+    const QCommandLineOption excluded(u"tax-excluded"_s);
+    const QCommandLineOption limit(u"limit-index"_s, QString(), u"N"_s);
+    const QCommandLineOption database(u"database"_s, QString(), u"PATH"_s);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    parser.addOptions({included, excluded, limit, database, help});
+    for (const HeaderOption& o : kHeaderOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), u"T"_s));
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+
+    CheckRequest request;
+    if (parser.isSet(help)) {
+        request.help = true;
+        return request;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        throw UsageError{positional.isEmpty() ? u"缺少销货清单文件 / missing WORKBOOK"_s
+                                              : u"只能给出一个销货清单文件 / more than one WORKBOOK"_s};
+    request.workbook = positional[0];
+    if (parser.isSet(included) == parser.isSet(excluded))
+        throw UsageError{u"请给出 --tax-included 或 --tax-excluded 之一 / give one of --tax-included, --tax-excluded"_s};
+    request.taxIncluded = parser.isSet(included);
+    request.header.CodeVersion = u"28.0"_s;
+    for (const HeaderOption& o : kHeaderOptions) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!parser.isSet(name))
+            continue;
+        const QString text = parser.value(name);
+        if (GbkLength(text) > o.limit)
+            throw UsageError{u"--%1 超过 %2 字节（GBK 编码，一个汉字两字节）/ --%1 is longer than %2 GBK bytes"_s.arg(name).arg(o.limit)};
+        request.header.*o.field = text;
+    }
+    request.header.LimitIndex = 2;
+    if (parser.isSet(limit)) {
+        bool ok = false;
+        const int index = parser.value(limit).toInt(&ok);
+        if (!ok || index < 0 || index > 4)
+            throw UsageError{u"--limit-index 应为 0 到 4 / --limit-index must be 0 to 4"_s};
+        request.header.LimitIndex = index;
+    }
+    request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
+    return request;
+}
+
+// The import's boxes all go to stderr: stdout holds the findings only.
+class CheckInteraction : public ConsoleInteraction {
+public:
+    using ConsoleInteraction::ConsoleInteraction;
+    void ShowInformation(const QString& text) override { Print(stderr, text); }
+};
+
+} // namespace
+
+QString CheckHelp()
+{
+    return u"用法 / Usage:\n"
+           "  qelvano-cli check WORKBOOK (--tax-included | --tax-excluded)\n"
+           "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
+           "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N] [--database PATH]\n"
+           "\n"
+           "开票前检查：按 convert 的方式导入销货清单，一次列出所有行的所有问题，不写文件。\n"
+           "每个问题一行输出到标准输出：行号、列、级别（错误/警告）、说明，以制表符分隔；\n"
+           "不属于某一行的问题（购方、合计）行号为“-”。导入时的单元格提示输出到标准错误。\n"
+           "Check before issuing: imports the sales list as convert does and lists every finding of\n"
+           "every line at once; writes no file. One finding per line on stdout: line, column,\n"
+           "severity (错误 error / 警告 warning), message, tab-separated; findings of the invoice as\n"
+           "a whole (buyer, totals) have the line \"-\". The import's cell messages go to stderr.\n"
+           "\n"
+           "错误 / errors: 生成开票文件时会失败的数据、数量不是数字、税收分类编码含数字以外的字符、\n"
+           "  不在编码表中或是汇总项、税率小于0或大于1。\n"
+           "警告 / warnings: 税率不是该编码的税率、数量×单价与金额相差超过0.01、购方纳税人识别号\n"
+           "  不是15/17/18/20位数字或大写字母或统一社会信用代码校验码不对、未填购方名称、超过开票限额。\n"
+           "\n"
+           "  --database PATH   含税收分类编码表的商品库，默认程序旁的 data.dll /\n"
+           "                    goods database holding the code table, default data.dll beside the executable\n"
+           "  其余选项同 convert / the other options are those of convert\n"
+           "\n"
+           "退出状态 / Exit status:\n"
+           "  0  没有问题 / no finding\n"
+           "  1  有错误 / errors found\n"
+           "  2  参数错误，或无法读取销货清单或编码表 / usage error, or the workbook or the code table\n"
+           "     cannot be read\n"
+           "  3  只有警告 / warnings only\n"_s;
+}
+
+int RunCheck(const QStringList& arguments)
+{
+    CheckRequest request;
+    try {
+        request = ParseArguments(arguments);
+    } catch (const UsageError& error) {
+        ConsoleInteraction::Print(stderr, error.message + u"\n（qelvano-cli check --help 查看用法 / for usage）"_s);
+        return kUnreadable;
+    }
+    if (request.help) {
+        ConsoleInteraction::Print(stdout, CheckHelp());
+        return kNoFinding;
+    }
+
+    SalesList list;
+    list.Header = request.header;
+    SalesListView view;
+    CheckInteraction console(request.taxIncluded, QFileInfo(request.workbook).absoluteFilePath(), QString());
+    GoodsDatabase goods(request.database);
+    try {
+        ImportSalesList(list, QString(), goods, console, view);
+    } catch (const WorkbookLoadError& error) {
+        console.ShowError(error.message());
+        return kUnreadable;
+    } catch (const UserError& error) {
+        // A cell the import could not take at all: the list cannot be checked.
+        console.ShowError(WithFullStop(error.message()));
+        return kFoundErrors;
+    }
+
+    std::vector<Finding> findings;
+    DatabaseCodeTable codes(request.database);
+    try {
+        findings = CheckSalesList(list, codes);
+    } catch (const UserError& error) {
+        console.ShowError(error.message());
+        return kUnreadable;
+    }
+
+    bool anyError = false;
+    QString out;
+    for (const Finding& f : findings) {
+        anyError = anyError || f.severity == FindingSeverity::Error;
+        // One finding a line, whatever a cell's text held.
+        QString message = f.message;
+        message.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+        out += (f.line < 0 ? u"-"_s : QString::number(f.line + 1)) + u'\t' + f.column + u'\t'
+               + SeverityText(f.severity) + u'\t' + message + u'\n';
+    }
+    if (!out.isEmpty()) {
+        out.chop(1);
+        ConsoleInteraction::Print(stdout, out);
+    }
+    if (anyError)
+        return kFoundErrors;
+    return findings.empty() ? kNoFinding : kFoundWarningsOnly;
+}
+
+} // namespace qelvano::cli
