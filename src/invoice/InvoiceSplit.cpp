@@ -335,9 +335,17 @@ QString SplitSummaryText(const InvoiceSplit& split)
     QString text = u"本开票清单拆分为 %1 张发票："_s.arg(split.invoices.size());
     for (std::size_t k = 0; k < split.invoices.size(); ++k) {
         const SplitInvoice& invoice = split.invoices[k];
-        const int firstLine = invoice.pieces.front().line + 1;
-        const int lastLine = invoice.pieces.back().line + 1;
-        const QString lines = firstLine == lastLine ? u"第%1行"_s.arg(firstLine) : u"第%1行至第%2行"_s.arg(firstLine).arg(lastLine);
+        // A part of a divided line is named with its number among the line's parts.
+        const auto name = [&](const InvoicePiece& piece) {
+            QString text = u"第%1行"_s.arg(piece.line + 1);
+            if (piece.part >= 0)
+                text += u"（拆分第%1/%2部分）"_s.arg(piece.part + 1).arg(split.parts.at(piece.line).size());
+            return text;
+        };
+        const InvoicePiece& front = invoice.pieces.front();
+        const InvoicePiece& back = invoice.pieces.back();
+        const bool one = front.line == back.line && front.part == back.part;
+        const QString lines = one ? name(front) : name(front) + u"至"_s + name(back);
         text += u"\r\n第%1张：%2，含税金额 %3，不含税金额 %4，税额 %5"_s.arg(k + 1)
                     .arg(lines, CentsText(invoice.totals.withTax), CentsText(invoice.totals.withoutTax),
                          CentsText(invoice.totals.tax));

@@ -67,7 +67,8 @@ InvoiceSplit SplitSalesList(const SalesList& list);
 // split fails. Without a split every carried line goes to invoice 1.
 std::vector<QString> InvoiceNumbersOfLines(const SalesList& list, const InvoiceSplit& split);
 
-// For the user: how many invoices, and each one's lines and three totals.
+// For the user: how many invoices, and each one's first and last line (a part of a divided
+// line as "第3行（拆分第2/5部分）") and three totals.
 QString SplitSummaryText(const InvoiceSplit& split);
 
 // Cents as text with two decimals, "-" for negatives.
