@@ -3,7 +3,12 @@
 and prints wall and CPU seconds (best of several runs each), their ratios and the peak
 memory of each program. Exits 1 when the two files differ.
 
-    compare.py CLI WORKBOOK DATABASE WORKDIR LINES [--runs N] [--baseline-runs N]
+    compare.py CLI WORKBOOK DATABASE WORKDIR LINES [--runs N] [--baseline-runs N] [--split]
+
+With --split, qelvano-cli convert --split (the list split over invoices under the limit of
+ten million, --limit-index 4, since the generated lines are large, and a cap of --max-lines
+1000) also runs side by side with the same conversion without it, and
+its row gives the cost of splitting as a ratio (1.05 means 5 % slower).
 
 Wall time is what a user waits (qelvano-cli uses the machine's cores); CPU time (user +
 system, all threads) is what the work costs. Each program runs in a process of its own,
@@ -42,6 +47,7 @@ def main():
     parser.add_argument("lines")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--baseline-runs", type=int, default=3)
+    parser.add_argument("--split", action="store_true")
     args = parser.parse_args()
 
     ours_file = os.path.join(args.workdir, f"ours-{args.lines}.xml")
@@ -64,6 +70,18 @@ def main():
     ow, oc, bw, bc = best(ours, 0), best(ours, 1), best(base, 0), best(base, 1)
     print(f"{args.lines:<8} {'qelvano-cli':<12} {ow:9.3f} {oc:9.3f} {peak(ours):9.0f} {bw / ow:10.1f}x {bc / oc:9.1f}x")
     print(f"{args.lines:<8} {'python':<12} {bw:9.3f} {bc:9.3f} {peak(base):9.0f}")
+
+    if args.split:
+        split_file = os.path.join(args.workdir, f"split-{args.lines}.xml")
+        split_cmd = [args.cli, "convert", args.workbook, "-o", split_file, "--tax-included", "--database",
+                     args.database, "--split", "--limit-index", "4", "--max-lines", "1000"]
+        whole, split = [], []
+        for _ in range(args.runs):
+            whole.append(run(ours_cmd))
+            split.append(run(split_cmd))
+        ww, wc, sw, sc = best(whole, 0), best(whole, 1), best(split, 0), best(split, 1)
+        print(f"{args.lines:<8} {'cli --split':<12} {sw:9.3f} {sc:9.3f} {peak(split):9.0f} {sw / ww:10.3f}  {sc / wc:9.3f}"
+              f"  (against {ww:.3f} / {wc:.3f} s, {peak(whole):.0f} MB unsplit)")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 # End-to-end conversion of 10,000- and 100,000-line sales lists: qelvano-cli convert against
 # the same conversion in Python (openpyxl read-only + xml.etree), side by side in one run.
 # Prints wall and CPU time (best of several runs), the ratios and peak memory; fails when the
-# two files differ (see compare.py).
+# two files differ (see compare.py). A third row per size gives convert --split against the
+# same conversion without it (ratios of wall and CPU time; 1.05 is 5 % slower).
 #   bench/invoice/run_bench.sh [BUILD_DIR]      (default: build-bench, a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,6 +26,6 @@ for lines in 10000 100000; do
     rm -f "$db"
     /usr/bin/python3 bench/invoice/make_sales_list.py "$lines" "$book" "$db" resources/goods/schema.sql
   fi
-  /usr/bin/python3 bench/invoice/compare.py "$build/bin/qelvano-cli" "$book" "$db" "$work" "$lines"
+  /usr/bin/python3 bench/invoice/compare.py "$build/bin/qelvano-cli" "$book" "$db" "$work" "$lines" --split
 done
 echo "files identical: yes"

@@ -12,6 +12,7 @@
 #include "goods/CodeAssignment.h"
 #include "goods/OfficialCodeTable.h"
 #include "invoice/ImportSalesList.h"
+#include "invoice/InvoiceSplit.h"
 #include "invoice/ListCheck.h"
 #include "invoice/NumberText.h"
 #include "output/GenerateInvoiceFile.h"
@@ -24,6 +25,7 @@
 #include "platform/UserInteraction.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -206,7 +209,7 @@ void TmainForm::BuildCommandBar()
 QWidget* TmainForm::BuildHeaderStrip()
 {
     auto* strip = new QWidget;
-    strip->setFixedHeight(150);
+    strip->setFixedHeight(180);
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -236,6 +239,17 @@ QWidget* TmainForm::BuildHeaderStrip()
     Edit_SPBMBBH = MakeField(setup, u"商品编码版本："_s, {21, 103}, {108, 101, 41, kFieldHeight},
                              HeaderLimits::CodeVersion);
     Edit_SPBMBBH->setAlignment(Qt::AlignCenter);
+    Check_CXEZDCF = new QCheckBox(u"超限额自动拆分"_s, setup);
+    Check_CXEZDCF->move(21, 126);
+    Check_CXEZDCF->adjustSize();
+    Check_CXEZDCF->setToolTip(u"不含税合计超过开票限额、或行数超过每张最多行数时，拆成多张发票写入同一开票文件。"_s);
+    auto* capLabel = new QLabel(u"每张最多行数："_s, setup);
+    capLabel->move(21, 153);
+    capLabel->adjustSize();
+    Edit_MZZDHS = new QSpinBox(setup);
+    Edit_MZZDHS->setRange(0, kMaxLinesPerInvoiceSetting);
+    Edit_MZZDHS->setSpecialValueText(u"不限"_s);
+    Edit_MZZDHS->setGeometry(108, 150, 73, kFieldHeight);
 
     auto* totals = MakeGroup(u"发票金额、税额"_s, strip);
     Edit_JeHJ = MakeField(totals, u"含税金额："_s, {33, 29}, {94, 27, 99, kFieldHeight}, 0);
@@ -306,6 +320,15 @@ void TmainForm::ConnectHeaderFields()
     connect(Combo_KPXE, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             list_.Header.LimitIndex = index;
+        ShowInvoiceNumbers();
+    });
+    connect(Check_CXEZDCF, &QCheckBox::toggled, this, [this](bool on) {
+        list_.Header.SplitOverLimit = on;
+        ShowInvoiceNumbers();
+    });
+    connect(Edit_MZZDHS, &QSpinBox::valueChanged, this, [this](int lines) {
+        list_.Header.MaxLinesPerInvoice = lines;
+        ShowInvoiceNumbers();
     });
 }
 
@@ -329,6 +352,10 @@ void TmainForm::FormCreate()
     SetTextBeyondLimit(Edit_FHR, loaded.Reviewer);
     SetTextBeyondLimit(Edit_SKR, loaded.Payee);
     SetTextBeyondLimit(Edit_SPBMBBH, loaded.CodeVersion);
+    Edit_MZZDHS->setValue(loaded.MaxLinesPerInvoice);
+    Check_CXEZDCF->setChecked(loaded.SplitOverLimit);
+    list_.Header.SplitOverLimit = loaded.SplitOverLimit;
+    list_.Header.MaxLinesPerInvoice = loaded.MaxLinesPerInvoice;
 
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
@@ -380,6 +407,22 @@ void TmainForm::RunCommand(const std::function<void()>& command)
     while (salesModel_->holding())
         EndLinesUpdate();
     linesReplaced_ = false;
+    ShowInvoiceNumbers();
+}
+
+void TmainForm::ShowInvoiceNumbers()
+{
+    if (!salesModel_ || salesModel_->holding())
+        return;
+    const bool wasShown = salesModel_->columnCount() > kColumnCount;
+    if (!list_.Header.SplitOverLimit) {
+        if (wasShown)
+            salesModel_->setInvoiceNumbers(std::nullopt);
+        return;
+    }
+    salesModel_->setInvoiceNumbers(InvoiceNumbersOfLines(list_, SplitSalesList(list_)));
+    if (!wasShown)
+        salesGrid_->fitColumnWidths();
 }
 
 void TmainForm::Btn_importClick()

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 
@@ -91,6 +93,8 @@ public:
     QLineEdit* Edit_SKR;
     QComboBox* Combo_KPXE;
     QLineEdit* Edit_SPBMBBH;
+    QCheckBox* Check_CXEZDCF;  // 超限额自动拆分
+    QSpinBox* Edit_MZZDHS;     // 每张最多行数, 0 for no cap
     QLineEdit* Edit_JeHJ;
     QLineEdit* Edit_JeBhsHJ;
     QLineEdit* Edit_SeHJ;
@@ -124,6 +128,8 @@ private:
     // grid is released should the command have ended while holding its repaint.
     void RunCommand(const std::function<void()>& command);
     void ListCatalogue();
+    // Shows each line's invoice in the grid while the split choice is on.
+    void ShowInvoiceNumbers();
 
     UserInteraction& ui_;
     Shell& shell_;

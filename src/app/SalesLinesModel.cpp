@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace qelvano {
 
 SalesLinesModel::SalesLinesModel(const SalesList& list, QObject* parent) : GridTableModel(parent), list_(list) {}
@@ -17,13 +19,20 @@ int SalesLinesModel::rowCount(const QModelIndex& parent) const
 
 int SalesLinesModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumnCount;
+    return parent.isValid() ? 0 : kColumnCount + (invoiceNumbers_ ? 1 : 0);
 }
 
 QVariant SalesLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
+    if (section == kInvoiceColumn) {
+        if (role == Qt::DisplayRole)
+            return u"发票"_s;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        return {};
+    }
     if (role == Qt::DisplayRole) {
         if (section == UnitPrice)
             return UnitPriceCaption(list_.PricesIncludeTax);
@@ -53,6 +62,9 @@ QString SalesLinesModel::displayText(int row, int column) const
 {
     if (row < 0 || row >= list_.LineCount())
         return {};
+    if (column == kInvoiceColumn)
+        return invoiceNumbers_ && std::size_t(row) < invoiceNumbers_->size() ? (*invoiceNumbers_)[std::size_t(row)]
+                                                                                : QString();
     if (column == Amount) {
         const FieldValue& v = list_.GetValue(row, column);
         if (const Money* m = std::get_if<Money>(&v))
@@ -78,6 +90,7 @@ Qt::Alignment SalesLinesModel::cellAlignment(int column) const
     case TaxRate:
     case TaxClassCode:
     case OwnCode:
+    case kInvoiceColumn:
         return Qt::AlignHCenter;
     default:
         return Qt::AlignLeft;
@@ -98,8 +111,15 @@ void SalesLinesModel::release(bool rowsReplaced)
         beginResetModel();
         endResetModel();
     } else if (list_.LineCount() > 0) {
-        emit dataChanged(index(0, 0), index(list_.LineCount() - 1, kColumnCount - 1), {Qt::DisplayRole});
+        emit dataChanged(index(0, 0), index(list_.LineCount() - 1, columnCount() - 1), {Qt::DisplayRole});
     }
+}
+
+void SalesLinesModel::setInvoiceNumbers(std::optional<std::vector<QString>> numbers)
+{
+    beginResetModel();
+    invoiceNumbers_ = std::move(numbers);
+    endResetModel();
 }
 
 void SalesLinesModel::captionsChanged()

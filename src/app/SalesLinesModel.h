@@ -1,5 +1,10 @@
 #pragma once
 #include "app/GridTableModel.h"
+#include "invoice/InvoiceLine.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
 
 namespace qelvano {
 
@@ -23,6 +28,10 @@ public:
     // Shows the list as it now is: a new list (rows replaced) or changed cells.
     void release(bool rowsReplaced);
     void captionsChanged();
+    // Shows the column "发票" after the line columns with each line's invoice, or hides it
+    // when `numbers` is nothing.
+    void setInvoiceNumbers(std::optional<std::vector<QString>> numbers);
+    static constexpr int kInvoiceColumn = kColumnCount;
 
 protected:
     Qt::Alignment cellAlignment(int column) const override;
@@ -31,6 +40,7 @@ private:
     const SalesList& list_;
     int holdDepth_ = 0;
     int heldRowCount_ = 0;
+    std::optional<std::vector<QString>> invoiceNumbers_;
 };
 
 // Money with the pattern "0.00;-0.00": two decimals, a minus sign for negatives.

@@ -62,8 +62,10 @@ ConvertRequest ParseArguments(const QStringList& arguments)
     const QCommandLineOption limit(u"limit-index"_s, QString(), u"N"_s);
     const QCommandLineOption assign(u"assign-codes"_s);
     const QCommandLineOption database(u"database"_s, QString(), u"PATH"_s);
+    const QCommandLineOption split(u"split"_s);
+    const QCommandLineOption maxLines(u"max-lines"_s, QString(), u"N"_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
-    parser.addOptions({output, included, excluded, limit, assign, database, help});
+    parser.addOptions({output, included, excluded, limit, assign, database, split, maxLines, help});
     for (const HeaderOption& o : kHeaderOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), u"T"_s));
 
@@ -106,6 +108,14 @@ ConvertRequest ParseArguments(const QStringList& arguments)
             throw UsageError{u"--limit-index 应为 0 到 4 / --limit-index must be 0 to 4"_s};
         request.header.LimitIndex = index;
     }
+    request.header.SplitOverLimit = parser.isSet(split);
+    if (parser.isSet(maxLines)) {
+        bool ok = false;
+        const int cap = parser.value(maxLines).toInt(&ok);
+        if (!ok || cap < 0)
+            throw UsageError{u"--max-lines 应为 0 或正整数 / --max-lines must be 0 or a positive whole number"_s};
+        request.header.MaxLinesPerInvoice = cap;
+    }
     request.assignCodes = parser.isSet(assign);
     request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
     // The invoice file replaces whatever the output names: never the workbook it is made
@@ -127,7 +137,7 @@ QString ConvertHelp()
            "  qelvano-cli convert WORKBOOK -o OUTPUT (--tax-included | --tax-excluded)\n"
            "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
            "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N]\n"
-           "      [--assign-codes] [--database PATH]\n"
+           "      [--assign-codes] [--database PATH] [--split [--max-lines N]]\n"
            "\n"
            "把按模板填写的销货清单（.xls/.xlsx）转换为开票软件可导入的 GBK 编码 XML 开票文件。\n"
            "与窗口中“导入销货清单”“生成开票文件”的处理相同：每个格式错误的单元格和超限额提醒\n"
@@ -153,12 +163,19 @@ QString ConvertHelp()
            "  --assign-codes                  按商品名称自动赋码 / assign missing tax codes by goods name\n"
            "  --database PATH                 商品库，默认程序旁的 data.dll / goods database,\n"
            "                                  default data.dll beside the executable\n"
+           "  --split                         超限额自动拆分：不含税合计超过开票限额（或行数超过\n"
+           "                                  --max-lines）时拆成多张发票写入同一文件，并在标准输出列出\n"
+           "                                  每张的行和合计 / split over several invoices in one file when\n"
+           "                                  the total without tax exceeds the limit (or the lines exceed\n"
+           "                                  --max-lines); each invoice's lines and totals go to stdout\n"
+           "  --max-lines N                   与 --split 同用：每张最多行数，0 为不限 / with --split: at\n"
+           "                                  most N goods lines per invoice, 0 for no cap\n"
            "\n"
            "退出状态 / Exit status:\n"
            "  0  已写出开票文件 / the invoice file was written\n"
-           "  1  清单没有商品行、数据不能开票或文件无法写入；未写出文件 /\n"
-           "     no goods line, data the invoice cannot carry, or the file could not be written;\n"
-           "     nothing was written\n"
+           "  1  清单没有商品行、数据不能开票、无法拆分或文件无法写入；未写出文件 /\n"
+           "     no goods line, data the invoice cannot carry, a list that cannot be split, or the\n"
+           "     file could not be written; nothing was written\n"
            "  2  参数错误或无法读取销货清单 / usage error, or the workbook cannot be loaded\n"_s;
 }
 

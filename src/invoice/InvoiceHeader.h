@@ -14,6 +14,10 @@ struct InvoiceHeader {
     QString Payee;
     QString CodeVersion;
     int LimitIndex = 2;
+    // Several invoices in one file: when the list's total without tax exceeds the limit,
+    // or it has more lines than MaxLinesPerInvoice (0: no cap), see SplitSalesList.
+    bool SplitOverLimit = false;
+    int MaxLinesPerInvoice = 0;
 };
 
 // Input limits of the header fields, in bytes of GBK text.

@@ -1,5 +1,6 @@
 #include "output/GenerateInvoiceFile.h"
 
+#include "invoice/InvoiceSplit.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
 #include "output/InvoiceDocument.h"
@@ -55,23 +56,36 @@ GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder,
     list.OutputPath = *chosen;
     view.OutputPathChanged();
 
+    // Several invoices when the user asked for it and the list needs it.
+    const InvoiceSplit split = SplitSalesList(list);
+    if (split.failure) {
+        ui.ShowError(*split.failure);
+        return GenerateOutcome::BuildFailed;
+    }
+
     // The document goes into the temporary file as it is built; a line that stops it
     // discards the file, and the target stays as it was.
     std::optional<InvoiceBuildFailure> failure;
     bool built = false;
     try {
         SaveFileSafely(list.OutputPath, [&](QIODevice& file) {
-            const InvoiceWriteResult written = WriteInvoiceDocument(list, file);
+            const InvoiceWriteResult written = WriteInvoiceDocument(list, split, file);
             built = true;
             failure = written.failure;
             if (failure)
                 return ContentWrite::Discard;
-            return written.deviceOk ? ContentWrite::Complete : ContentWrite::DeviceRefused;
+            if (!written.deviceOk)
+                return ContentWrite::DeviceRefused;
+            // The split is told once the invoices are known to be writable, before the
+            // file takes the place of an earlier one.
+            if (split.Applies())
+                ui.ShowInformation(SplitSummaryText(split));
+            return ContentWrite::Complete;
         });
     } catch (const UserError& error) {
         // Data that cannot become an invoice is told before a file that cannot be written.
         if (!built)
-            failure = BuildInvoiceDocument(list).failure;
+            failure = BuildInvoiceDocument(list, split).failure;
         if (!failure) {
             ui.ShowError(WithFullStop(error.message()));
             return GenerateOutcome::WriteFailed;

@@ -1,5 +1,6 @@
 #include "output/InvoiceDocument.h"
 
+#include "invoice/InvoiceSplit.h"
 #include "invoice/NumberText.h"
 #include "invoice/SalesList.h"
 #include "output/ExtendedNumber.h"
@@ -146,8 +147,9 @@ public:
         texts_[Kce].set_value("0");
     }
 
-    // Fills the tree from line i of the list, written at `position`.
-    void fill(const SalesList& list, int i, int position);
+    // Fills the tree from line i of the list, written at `position`; with `part`, from that
+    // part of the divided line.
+    void fill(const SalesList& list, int i, int position, const LinePart* part = nullptr);
     pugi::xml_node sph() const { return sph_; }
 
 private:
@@ -180,10 +182,10 @@ private:
     TextSetter setter_;
 };
 
-void GoodsLineTree::fill(const SalesList& list, int i, int position)
+void GoodsLineTree::fill(const SalesList& list, int i, int position, const LinePart* part)
 {
     const bool includesTax = list.PricesIncludeTax;
-    char digits[16];
+    char digits[24];
     texts_[Xh].set_value(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, position).ptr - digits));
     setField(Spmc, list, i, GoodsName);
     setField(Ggxh, list, i, SpecModel);
@@ -192,11 +194,19 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position)
     const Extended rate = ReadNumber(list, i, TaxRate);
     const Extended divisor = 1 + rate;
 
-    if (HasText(list, i, Quantity) && HasText(list, i, UnitPrice)) {
+    const bool hasQuantity = part ? part->quantity.has_value() : HasText(list, i, Quantity);
+    if (hasQuantity && HasText(list, i, UnitPrice)) {
         Extended price = ReadNumber(list, i, UnitPrice);
         if (includesTax)
             price = ExcludingTax(price, divisor);
-        setField(Sl, list, i, Quantity);
+        if (!part) {
+            setField(Sl, list, i, Quantity);
+        } else if (part->wholeUnits) {
+            texts_[Sl].set_value(digits, std::size_t(std::to_chars(digits, digits + sizeof digits,
+                                                                   static_cast<long long>(*part->quantity)).ptr - digits));
+        } else {
+            setNumber(Sl, *part->quantity);
+        }
         setNumber(Dj, price);
     } else {
         texts_[Sl].set_value("");
@@ -204,6 +214,8 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position)
     }
 
     Extended amount = ReadNumber(list, i, Amount);
+    if (part)
+        amount = Extended(part->amountCents) / 100;
     if (includesTax)
         amount = ExcludingTax(amount, divisor);
     setNumber(Je, amount);
@@ -217,7 +229,8 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position)
 }
 
 // The invoice without its goods lines: the declaration, Kp, and Spxx left empty.
-void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header)
+// `invoices` is the number written in Zsl.
+void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header, int invoices = 1)
 {
     TextSetter writer;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -226,8 +239,9 @@ void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header
     pugi::xml_node kp = document.append_child("Kp");
     writer.addElement(kp, "Version", u"2.0");
     pugi::xml_node fpxx = kp.append_child("Fpxx");
-    writer.addElement(fpxx, "Zsl", u"1");
-    pugi::xml_node fp = fpxx.append_child("Fpsj").append_child("Fp");
+    writer.addElement(fpxx, "Zsl", QString::number(invoices));
+    pugi::xml_node fpsj = fpxx.append_child("Fpsj");
+    pugi::xml_node fp = fpsj.append_child("Fp");
     writer.addElement(fp, "Djh", u"1");
     writer.addElement(fp, "Gfmc", header.BuyerName);
     writer.addElement(fp, "Gfsh", header.BuyerTaxNo);
@@ -267,8 +281,10 @@ struct LinesText {
     std::exception_ptr error; // anything else that went wrong, out of memory say
 };
 
-// Lines [begin, end) of the list, the first at position `position`.
-LinesText WriteLines(const SalesList& list, int begin, int end, int position)
+// `count` goods lines, the k-th filled by `fill(tree, k)`; with `between`, the text
+// `between(k)` (UTF-8, LF line ends) goes before line k.
+LinesText WriteLines(int count, const std::function<void(GoodsLineTree&, int)>& fill,
+                     const std::function<std::string_view(int)>& between = {})
 {
     LinesText text;
     try {
@@ -276,8 +292,12 @@ LinesText WriteLines(const SalesList& list, int begin, int end, int position)
         buffer.open(QIODevice::WriteOnly);
         GbkXmlOutput output(buffer);
         GoodsLineTree line;
-        for (int i = begin; i < end; ++i) {
-            line.fill(list, i, position++);
+        for (int k = 0; k < count; ++k) {
+            if (between) {
+                const std::string_view text = between(k);
+                output.write(text.data(), text.size());
+            }
+            fill(line, k);
             line.sph().print(output, kIndent, kFormat, pugi::encoding_utf8, kGoodsLineDepth);
         }
         output.Finish();
@@ -295,30 +315,25 @@ LinesText WriteLines(const SalesList& list, int begin, int end, int position)
 constexpr int kBlockLines = 1024;
 constexpr int kMaxBlockThreads = 4;
 
-// Writes lines [first, end) in blocks, handing each block's text to `consume` in order.
-// Stops at the first block with a failing line and returns that line's failure: blocks
-// after it are not written, and the lines before it in its block are not handed on.
-std::optional<InvoiceBuildFailure> WriteLineBlocks(const SalesList& list, int first, int end,
-                                                   const std::function<void(const QByteArray&)>& consume)
+// Writes `blocks` blocks of goods lines with `writeBlock`, handing each block's text to
+// `consume` in order. Stops at the first block with a failing line and returns that line's
+// failure: blocks after it are not written, and the lines before it in its block are not
+// handed on.
+std::optional<InvoiceBuildFailure> WriteBlocks(int blocks, const std::function<LinesText(int)>& writeBlock,
+                                               const std::function<void(int, const QByteArray&)>& consume)
 {
-    const int blocks = (end - first + kBlockLines - 1) / kBlockLines;
-    const auto blockBegin = [&](int block) { return first + block * kBlockLines; };
-    const auto blockEnd = [&](int block) { return std::min(end, blockBegin(block + 1)); };
     const int threads = std::min({QThread::idealThreadCount(), kMaxBlockThreads, blocks});
-    const auto writeBlock = [&](int block) {
-        return WriteLines(list, blockBegin(block), blockEnd(block), blockBegin(block) - first + 1);
-    };
     // Hands a written block on; a block with a failing line ends the writing instead.
-    const auto handOn = [&](const LinesText& text) {
+    const auto handOn = [&](int block, const LinesText& text) {
         if (text.error)
             std::rethrow_exception(text.error);
         if (!text.failure)
-            consume(text.bytes);
+            consume(block, text.bytes);
         return text.failure;
     };
     if (threads <= 1) {
         for (int block = 0; block < blocks; ++block)
-            if (const auto failure = handOn(writeBlock(block)))
+            if (const auto failure = handOn(block, writeBlock(block)))
                 return failure;
         return std::nullopt;
     }
@@ -360,7 +375,7 @@ std::optional<InvoiceBuildFailure> WriteLineBlocks(const SalesList& list, int fi
             blockDone.wait(lock, [&] { return done[std::size_t(block)]; });
             text = std::move(texts[std::size_t(block)]);
         }
-        if (const auto failure = handOn(text))
+        if (const auto failure = handOn(block, text))
             return failure;
     }
     return std::nullopt;
@@ -407,7 +422,14 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device
         return result;
     }
     write(FileBytes(std::string(text.substr(0, goodsAt)) + "\n"));
-    if (const std::optional<InvoiceBuildFailure> failure = WriteLineBlocks(list, first, end, write)) {
+    const int blocks = (end - first + kBlockLines - 1) / kBlockLines;
+    const auto writeBlock = [&](int block) {
+        const int begin = first + block * kBlockLines;
+        const int count = std::min(end, begin + kBlockLines) - begin;
+        return WriteLines(count, [&](GoodsLineTree& line, int k) { line.fill(list, begin + k, begin + k - first + 1); });
+    };
+    if (const std::optional<InvoiceBuildFailure> failure
+        = WriteBlocks(blocks, writeBlock, [&](int, const QByteArray& bytes) { write(bytes); })) {
         result.failure = failure;
         return result;
     }
@@ -415,6 +437,102 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device
     // The end tag of Spxx on a line of its own, indented like its start tag.
     const std::size_t lineStart = text.rfind('\n', spxx) + 1;
     write(FileBytes(std::string(text.substr(lineStart, spxx - lineStart)) + std::string(text.substr(goodsAt))));
+    return result;
+}
+
+InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSplit& split, QIODevice& device)
+{
+    if (!split.Applies())
+        return WriteInvoiceDocument(list, device);
+    InvoiceWriteResult result;
+    const int invoices = int(split.invoices.size());
+
+    // The frame of one invoice, with Zsl the number of invoices; its Fp is repeated for each
+    // invoice with its own Djh, the goods lines going between the tags of its empty Spxx.
+    // The first "<Fp>", "<Djh>1</Djh>", "<Spxx></Spxx>" and "</Fp>" of the text are the
+    // elements themselves: header texts holding those characters are escaped.
+    pugi::xml_document frame;
+    BuildInvoiceFrame(frame, list.Header, invoices);
+    StringOutput frameText;
+    frame.save(frameText, kIndent, kFormat, pugi::encoding_utf8);
+    const std::string_view text = frameText.text;
+    static constexpr std::string_view kEmptySpxx = "<Spxx></Spxx>";
+    static constexpr std::string_view kDjh = "<Djh>1</Djh>";
+    const std::size_t fpLine = text.rfind('\n', text.find("<Fp>")) + 1;
+    const std::size_t djh = text.find(kDjh, fpLine);
+    const std::size_t spxx = text.find(kEmptySpxx, djh);
+    const std::size_t fpEnd = text.find('\n', text.find("</Fp>", spxx)) + 1;
+    Q_ASSERT(djh != std::string_view::npos && spxx != std::string_view::npos && fpEnd > spxx);
+    const std::size_t spxxLine = text.rfind('\n', spxx) + 1;
+    const std::size_t afterSpxx = spxx + kEmptySpxx.size();
+    const auto part = [&](std::size_t from, std::size_t to) { return std::string(text.substr(from, to - from)); };
+    const std::string afterGoods = part(spxxLine, spxx) + "</Spxx>" + part(afterSpxx, fpEnd);
+    const std::string beforeNumber = part(fpLine, djh + 5);
+    const std::string afterNumber = part(djh + 6, spxx + 6) + "\n";
+    // The frame between the goods lines of invoice k - 1 and those of invoice k, by k.
+    const auto frameBefore = [&](int k) {
+        return (k == 0 ? part(0, fpLine) : afterGoods) + beforeNumber + std::to_string(k + 1) + afterNumber;
+    };
+
+    const auto write = [&](const QByteArray& bytes) {
+        if (result.deviceOk && device.write(bytes) != bytes.size())
+            result.deviceOk = false;
+    };
+
+    // The goods lines of all invoices in one run, in blocks of kBlockLines as for one
+    // invoice; the frame between two invoices goes before the first line of the second.
+    std::vector<int> invoiceStart; // index of each invoice's first goods line in the run
+    invoiceStart.reserve(std::size_t(invoices) + 1);
+    int total = 0;
+    for (const SplitInvoice& invoice : split.invoices) {
+        invoiceStart.push_back(total);
+        total += int(invoice.pieces.size());
+    }
+    invoiceStart.push_back(total);
+    const int blocks = (total + kBlockLines - 1) / kBlockLines;
+    const auto writeBlock = [&](int block) {
+        const int begin = block * kBlockLines;
+        // The invoice of the block's first line, then followed line by line.
+        int invoice = int(std::upper_bound(invoiceStart.begin(), invoiceStart.end(), begin) - invoiceStart.begin()) - 1;
+        std::string frame;
+        return WriteLines(
+            std::min(total, begin + kBlockLines) - begin,
+            [&](GoodsLineTree& line, int k) {
+                const int at = begin + k - invoiceStart[std::size_t(invoice)];
+                const InvoicePiece& piece = split.invoices[std::size_t(invoice)].pieces[std::size_t(at)];
+                line.fill(list, piece.line, at + 1, split.Part(piece));
+            },
+            [&](int k) -> std::string_view {
+                if (begin + k == invoiceStart[std::size_t(invoice) + 1])
+                    ++invoice;
+                if (begin + k != invoiceStart[std::size_t(invoice)] || invoice == 0)
+                    return {};
+                frame = frameBefore(invoice);
+                return frame;
+            });
+    };
+    write(FileBytes(frameBefore(0)));
+    if (const std::optional<InvoiceBuildFailure> failure
+        = WriteBlocks(blocks, writeBlock, [&](int, const QByteArray& bytes) { write(bytes); })) {
+        result.failure = failure;
+        return result;
+    }
+    write(FileBytes(afterGoods + part(fpEnd, text.size())));
+    for (const SplitInvoice& invoice : split.invoices)
+        result.writtenLines += int(invoice.pieces.size());
+    return result;
+}
+
+InvoiceBuildResult BuildInvoiceDocument(const SalesList& list, const InvoiceSplit& split)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const InvoiceWriteResult written = WriteInvoiceDocument(list, split, buffer);
+    InvoiceBuildResult result;
+    result.failure = written.failure;
+    result.writtenLines = written.writtenLines;
+    if (!written.failure)
+        result.document = buffer.data();
     return result;
 }
 

@@ -8,6 +8,7 @@ class QIODevice;
 namespace qelvano {
 
 class SalesList;
+struct InvoiceSplit;
 
 // Why an invoice document could not be built. The window shows a missing code in a plain
 // box and every other failure in an error box.
@@ -39,6 +40,12 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device
 // header lies below row 1 leaves such lines); after it, the first line without a goods
 // name ends the goods lines.
 InvoiceBuildResult BuildInvoiceDocument(const SalesList& list);
+
+// The same with the list split over several invoices (SplitSalesList): Zsl their number,
+// one Fp each with Djh 1, 2, ..., the same header elements, Xh from 1 in each. A split
+// that does not apply gives the single invoice, byte for byte.
+InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSplit& split, QIODevice& device);
+InvoiceBuildResult BuildInvoiceDocument(const SalesList& list, const InvoiceSplit& split);
 
 // True when the list has a line with a goods name, that is when its invoice would carry
 // at least one goods line.

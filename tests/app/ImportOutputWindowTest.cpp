@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +174,61 @@ TEST_F(ImportOutputWindowTest, TheInvoiceFileStartsWhereItShouldAndKeepsTheOrder
     TmainForm& again = openWindow();
     EXPECT_EQ(again.startFolders().ReadFolder, workbooks);
     EXPECT_EQ(again.startFolders().WriteFolder, invoices);
+}
+
+TEST_F(ImportOutputWindowTest, SplitChoiceShowsEachLinesInvoiceAndTheSplitBeforeWriting)
+{
+    std::vector<GoodsRecord> goods;
+    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
+                               u"1060201990000000000"_s}));
+    InsertGoods(environment.databasePath, "qyspbm", goods);
+    TmainForm& w = openWindow();
+    EXPECT_FALSE(w.Check_CXEZDCF->isChecked());
+    EXPECT_EQ(w.Edit_MZZDHS->value(), 0);
+    import(w, false);
+    ui.answers = {true};
+    w.btn_ZDFM->click();
+    QAbstractItemModel* shown = w.salesGrid()->model();
+    EXPECT_EQ(shown->columnCount(), kColumnCount); // no "发票" column with the choice off
+
+    w.Combo_KPXE->setCurrentIndex(1); // 一万: the list's 42081.00 needs several invoices
+    w.Check_CXEZDCF->click();
+    ASSERT_EQ(shown->columnCount(), kColumnCount + 1);
+    EXPECT_EQ(shown->headerData(kColumnCount, Qt::Horizontal).toString(), u"发票"_s);
+    const QStringList byLimit = shownColumn(w, kColumnCount);
+    EXPECT_EQ(byLimit.front(), u"1"_s);
+    EXPECT_FALSE(byLimit.contains(QString()));
+    EXPECT_GT(byLimit.back().section(u'-', -1).toInt(), 4);
+
+    w.Edit_MZZDHS->setValue(1); // one line each, besides the lines a divided line becomes
+    const QStringList byCap = shownColumn(w, kColumnCount);
+    EXPECT_EQ(QSet<QString>(byCap.begin(), byCap.end()).size(), byCap.size());
+
+    ui.events.clear();
+    const QString output = home.makeFolder(u"发票"_s) + u"办公用品.xml"_s;
+    ui.files = {output};
+    w.Btn_Output->click();
+    const QStringList information = ui.texts(Kind::Information);
+    ASSERT_EQ(information.size(), 2);
+    EXPECT_TRUE(information[0].startsWith(u"本开票清单拆分为 "_s)) << information[0].toStdString();
+    EXPECT_TRUE(information[1].startsWith(output + u"\r\n文件导出成功！"_s));
+    const int invoices = information[0].section(u' ', 1, 1).toInt();
+    const QString xml = DecodeGbk(ReadFile(output));
+    EXPECT_TRUE(xml.contains(u"<Zsl>%1</Zsl>"_s.arg(invoices)));
+    EXPECT_EQ(xml.count(u"<Fp>"_s), invoices);
+
+    // The choice goes off: today's column set again; and both settings outlive the window.
+    w.Check_CXEZDCF->click();
+    EXPECT_EQ(shown->columnCount(), kColumnCount);
+    w.Check_CXEZDCF->click();
+    closeWindow();
+    const IniFile ini(environment.settingsFile);
+    EXPECT_EQ(ini.ReadInteger(u"FPSetup"_s, u"CXEZDCF"_s, -1), 1);
+    EXPECT_EQ(ini.ReadInteger(u"FPSetup"_s, u"MZZDHS"_s, -1), 1);
+    TmainForm& again = openWindow();
+    EXPECT_TRUE(again.Check_CXEZDCF->isChecked());
+    EXPECT_EQ(again.Edit_MZZDHS->value(), 1);
 }
 
 } // namespace

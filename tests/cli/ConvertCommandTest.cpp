@@ -66,6 +66,25 @@ TEST(ConvertCommand, ExitStatusTellsWhetherTheFileWasWritten)
         {"limit index out of range", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--limit-index"_s, u"5"_s}, 2, {}, {}},
         {"reviewer too long", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--reviewer"_s, u"欧阳文忠公"_s}, 2, {},
          {u"--reviewer"_s}},
+        {"split over the limit", {Fixture("limit-100000.01.xlsx"), u"--tax-excluded"_s, u"--split"_s}, 0,
+         {u"本开票清单拆分为 2 张发票：\n"
+          "第1张：第1行（拆分第1/2部分），含税金额 113000.00，不含税金额 100000.00，税额 13000.00\n"
+          "第2张：第1行（拆分第2/2部分），含税金额 0.01，不含税金额 0.01，税额 0.00\n"_s},
+         {u"【十万】!\n"_s}},
+        {"split by whole units", {Fixture("split-units.xlsx"), u"--tax-included"_s, u"--split"_s, u"--limit-index"_s,
+                                  u"0"_s}, 0,
+         {u"拆分为 3 张发票"_s, u"第3张：第1行（拆分第3/3部分）至第2行，含税金额 1017.00，不含税金额 900.00，税额 117.00\n"_s}, {}},
+        {"split by the cap alone", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--split"_s, u"--max-lines"_s, u"2"_s},
+         0, {kSummary, u"拆分为 2 张发票"_s, u"第2张：第3行，"_s}, {}},
+        {"cap without split changes nothing", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--max-lines"_s, u"1"_s},
+         0, {kSummary}, {}},
+        {"price over the limit", {Fixture("price-over-limit.xlsx"), u"--tax-included"_s, u"--split"_s,
+                                  u"--limit-index"_s, u"0"_s}, 1, {},
+         {u"开票清单的第 2 行的单价（不含税）超过了开票限额【一千】"_s}},
+        {"max lines not a number", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--split"_s, u"--max-lines"_s, u"x"_s},
+         2, {}, {u"--max-lines"_s}},
+        {"max lines negative", {Fixture("basic.xlsx"), u"--tax-included"_s, u"--split"_s, u"--max-lines"_s, u"-1"_s},
+         2, {}, {u"--max-lines"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

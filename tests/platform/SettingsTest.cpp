@@ -33,6 +33,8 @@ TEST_F(SettingsTest, FirstRunTakesEveryDefault)
     EXPECT_EQ(header.Reviewer, QString());
     EXPECT_EQ(header.Payee, QString());
     EXPECT_EQ(header.CodeVersion, QStringLiteral("28.0"));
+    EXPECT_FALSE(header.SplitOverLimit);
+    EXPECT_EQ(header.MaxLinesPerInvoice, 0);
     EXPECT_EQ(folders.ReadFolder, desktop);
     EXPECT_EQ(folders.WriteFolder, desktop);
 }
@@ -58,7 +60,7 @@ TEST_F(SettingsTest, StoredValuesAreReadIntoTheHeaderAndTheStartFolders)
     EXPECT_EQ(header.LimitIndex, 2);
 }
 
-TEST_F(SettingsTest, SavingWritesTheSixKeysUnderTheirConditions)
+TEST_F(SettingsTest, SavingWritesTheKeysUnderTheirConditions)
 {
     WriteFile(path, "[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n");
     SalesList list;
@@ -70,7 +72,7 @@ TEST_F(SettingsTest, SavingWritesTheSixKeysUnderTheirConditions)
     list.Header.CodeVersion = QString();
     SaveSettings(ini, list);
     EXPECT_EQ(ReadFile(path), EncodeGbk(QStringLiteral("[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n\n"
-                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\n")));
+                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nCXEZDCF=0\nMZZDHS=0\n")));
 
     // Empty texts come back empty, not as their defaults.
     InvoiceHeader header;
@@ -95,5 +97,34 @@ TEST_F(SettingsTest, UnwritableSettingsFileIsAnErrorNamingIt)
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + unwritable.FileName());
+    }
+}
+
+TEST_F(SettingsTest, SplitChoiceIsSavedAndRestored)
+{
+    struct Case {
+        bool split;
+        int maxLines;
+        const char* stored; // what the file holds instead, when not what was saved
+        bool splitRead;
+        int maxLinesRead;
+    };
+    const Case cases[] = {
+        {true, 50, nullptr, true, 50},
+        {false, 0, nullptr, false, 0},
+        {false, 0, "[FPSetup]\nCXEZDCF=2\nMZZDHS=-5\n", true, 0},
+        {false, 0, "[FPSetup]\nCXEZDCF=yes\nMZZDHS=1000000\n", false, kMaxLinesPerInvoiceSetting},
+    };
+    for (const Case& c : cases) {
+        SalesList list;
+        list.Header.SplitOverLimit = c.split;
+        list.Header.MaxLinesPerInvoice = c.maxLines;
+        SaveSettings(ini, list);
+        if (c.stored)
+            WriteFile(path, c.stored);
+        InvoiceHeader header;
+        LoadSettings(ini, header);
+        EXPECT_EQ(header.SplitOverLimit, c.splitRead) << (c.stored ? c.stored : "saved");
+        EXPECT_EQ(header.MaxLinesPerInvoice, c.maxLinesRead) << (c.stored ? c.stored : "saved");
     }
 }
