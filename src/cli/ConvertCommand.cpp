@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "cli/ListOptions.h"
 #include "cli/SameFile.h"
 #include "goods/CodeAssignment.h"
 #include "goods/GoodsDatabase.h"
@@ -21,27 +22,6 @@ using namespace Qt::StringLiterals;
 namespace qelvano::cli {
 namespace {
 
-struct UsageError {
-    QString message;
-};
-
-// A header text option with the byte limit of its field in the window.
-struct HeaderOption {
-    const char* name;
-    QString InvoiceHeader::*field;
-    int limit;
-};
-
-const HeaderOption kHeaderOptions[] = {
-    {"buyer-name", &InvoiceHeader::BuyerName, HeaderLimits::BuyerName},
-    {"buyer-tax-no", &InvoiceHeader::BuyerTaxNo, HeaderLimits::BuyerTaxNo},
-    {"buyer-address-phone", &InvoiceHeader::BuyerAddressPhone, HeaderLimits::BuyerAddressPhone},
-    {"buyer-bank-account", &InvoiceHeader::BuyerBankAccount, HeaderLimits::BuyerBankAccount},
-    {"reviewer", &InvoiceHeader::Reviewer, HeaderLimits::Reviewer},
-    {"payee", &InvoiceHeader::Payee, HeaderLimits::Payee},
-    {"code-version", &InvoiceHeader::CodeVersion, HeaderLimits::CodeVersion},
-};
-
 struct ConvertRequest {
     QString workbook;
     QString output;
@@ -57,17 +37,13 @@ ConvertRequest ParseArguments(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption output(QStringList{u"o"_s, u"output"_s}, QString(), u"OUTPUT"_s);
-    const QCommandLineOption included(u"tax-included"_s);
-    const QCommandLineOption excluded(u"tax-excluded"_s);
-    const QCommandLineOption limit(u"limit-index"_s, QString(), u"N"_s);
     const QCommandLineOption assign(u"assign-codes"_s);
     const QCommandLineOption database(u"database"_s, QString(), u"PATH"_s);
     const QCommandLineOption split(u"split"_s);
     const QCommandLineOption maxLines(u"max-lines"_s, QString(), u"N"_s);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
-    parser.addOptions({output, included, excluded, limit, assign, database, split, maxLines, help});
-    for (const HeaderOption& o : kHeaderOptions)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), u"T"_s));
+    parser.addOptions({output, assign, database, split, maxLines, help});
+    AddListOptions(parser);
 
     // The parser takes the first argument as the program's name; here it is "convert".
     if (!parser.parse(arguments))
@@ -78,36 +54,13 @@ ConvertRequest ParseArguments(const QStringList& arguments)
         request.help = true;
         return request;
     }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        throw UsageError{positional.isEmpty() ? u"缺少销货清单文件 / missing WORKBOOK"_s
-                                              : u"只能给出一个销货清单文件 / more than one WORKBOOK"_s};
-    request.workbook = positional[0];
+    const ListOptions list = ReadListOptions(parser);
+    request.workbook = list.workbook;
+    request.taxIncluded = list.taxIncluded;
+    request.header = list.header;
     if (parser.values(output).size() != 1 || parser.value(output).isEmpty())
         throw UsageError{u"需要且只能给出一个 -o OUTPUT / exactly one -o OUTPUT is required"_s};
     request.output = parser.value(output);
-    if (parser.isSet(included) == parser.isSet(excluded))
-        throw UsageError{u"请给出 --tax-included 或 --tax-excluded 之一 / give one of --tax-included, --tax-excluded"_s};
-    request.taxIncluded = parser.isSet(included);
-
-    request.header.CodeVersion = u"28.0"_s;
-    for (const HeaderOption& o : kHeaderOptions) {
-        const QString name = QString::fromLatin1(o.name);
-        if (!parser.isSet(name))
-            continue;
-        const QString text = parser.value(name);
-        if (GbkLength(text) > o.limit)
-            throw UsageError{u"--%1 超过 %2 字节（GBK 编码，一个汉字两字节）/ --%1 is longer than %2 GBK bytes"_s.arg(name).arg(o.limit)};
-        request.header.*o.field = text;
-    }
-    request.header.LimitIndex = 2;
-    if (parser.isSet(limit)) {
-        bool ok = false;
-        const int index = parser.value(limit).toInt(&ok);
-        if (!ok || index < 0 || index > 4)
-            throw UsageError{u"--limit-index 应为 0 到 4 / --limit-index must be 0 to 4"_s};
-        request.header.LimitIndex = index;
-    }
     request.header.SplitOverLimit = parser.isSet(split);
     if (parser.isSet(maxLines)) {
         bool ok = false;
