@@ -9,7 +9,6 @@
 #include "invoice/ListCheck.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
-#include "platform/Gbk.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>

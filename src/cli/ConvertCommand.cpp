@@ -10,7 +10,6 @@
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
 #include "output/GenerateInvoiceFile.h"
-#include "platform/Gbk.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
