@@ -1,12 +1,16 @@
 // Takes the picture of the main window shown in the README: the sample sales list imported,
 // buyer and issuing data filled in. Run by docs/make-screenshot.sh under Xvfb.
-//   window_screenshot OUTPUT.png
+//   window_screenshot OUTPUT.png [--split]   (--split: splitting on, at most 4 lines an invoice)
 #include "app/AppStyle.h"
+#include "app/GridView.h"
 #include "app/MainForm.h"
 #include "platform/Shell.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,8 +33,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Qelvano"_s);
     qelvano::ApplyApplicationStyle(app);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png\n");
+    const bool split = argc == 3 && QByteArray(argv[2]) == "--split";
+    if (argc != 2 && !split) {
+        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split]\n");
         return 2;
     }
     QTemporaryDir program;
@@ -53,11 +58,17 @@ int main(int argc, char* argv[])
     window.Edit_YHZH->setText(u"中国工商银行北京中关村支行 0200001234567890123"_s);
     window.Edit_FHR->setText(u"李四"_s);
     window.Edit_SKR->setText(u"王五"_s);
+    if (split) {
+        window.Check_CXEZDCF->setChecked(true);
+        window.Edit_MZZDHS->setValue(4);
+    }
     ui.files = {workbook};
     ui.answers = {true};
     window.Btn_import->click();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
+    if (split) // the "发票" column is the grid's last
+        window.salesGrid()->horizontalScrollBar()->setValue(window.salesGrid()->horizontalScrollBar()->maximum());
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
     return saved ? 0 : 1;
 }
