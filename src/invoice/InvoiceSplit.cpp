@@ -220,14 +220,9 @@ InvoiceSplit SplitSalesList(const SalesList& list)
     if (!header.SplitOverLimit)
         return split;
 
-    // The goods lines that the file carries: from the first named line to the first
-    // unnamed one after it.
-    int first = 0;
-    while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
-        ++first;
-    int end = first;
-    while (end < list.LineCount() && !list.IsEmpty(end, GoodsName))
-        ++end;
+    const SalesList::LineRange lines = list.GoodsLines();
+    const int first = lines.first;
+    const int end = lines.end;
     if (first == end)
         return split;
 

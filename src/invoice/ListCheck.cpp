@@ -225,15 +225,15 @@ std::vector<Finding> CheckSalesList(const SalesList& list, OfficialCodeTable& co
     std::vector<Finding> findings;
     CheckHeader(list, findings);
 
-    // The lines the file would carry: from the first named line up to the next unnamed one.
-    int first = 0;
-    while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
-        ++first;
-    if (first == list.LineCount()) {
+    // The lines the file would carry.
+    const SalesList::LineRange lines = list.GoodsLines();
+    const int first = lines.first;
+    const int end = lines.end;
+    if (first == end) {
         findings.push_back({-1, ColumnCaption(GoodsName), FindingSeverity::Error, NoSalesListMessage()});
         return findings;
     }
-    for (int i = first; i < list.LineCount() && !list.IsEmpty(i, GoodsName); ++i)
+    for (int i = first; i < end; ++i)
         LineCheck(list, i, codes, findings).run();
     return findings;
 }

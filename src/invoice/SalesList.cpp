@@ -159,4 +159,15 @@ QString AmountCaption(bool pricesIncludeTax)
     return pricesIncludeTax ? u"金额(含税)"_s : u"金额(不含税)"_s;
 }
 
+SalesList::LineRange SalesList::GoodsLines() const
+{
+    LineRange range;
+    while (range.first < LineCount() && IsEmpty(range.first, GoodsName))
+        ++range.first;
+    range.end = range.first;
+    while (range.end < LineCount() && !IsEmpty(range.end, GoodsName))
+        ++range.end;
+    return range;
+}
+
 } // namespace qelvano

@@ -37,6 +37,14 @@ public:
 
     // The invoice exceeds its limit when TotalWithoutTax is strictly greater than the limit.
     bool ExceedsLimit() const;
+
+    // The goods lines an invoice carries: from the first line with a goods name up to the next
+    // line without one, as [first, end); first == end when no line has a name.
+    struct LineRange {
+        int first = 0;
+        int end = 0;
+    };
+    LineRange GoodsLines() const;
 };
 
 // Captions of grid columns 5 and 6 follow PricesIncludeTax.

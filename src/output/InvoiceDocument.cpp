@@ -394,12 +394,9 @@ bool HasNamedLine(const SalesList& list)
 InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, QIODevice& device)
 {
     InvoiceWriteResult result;
-    int first = 0;
-    while (first < list.LineCount() && list.IsEmpty(first, GoodsName))
-        ++first;
-    int end = first;
-    while (end < list.LineCount() && !list.IsEmpty(end, GoodsName))
-        ++end;
+    const SalesList::LineRange lines = list.GoodsLines();
+    const int first = lines.first;
+    const int end = lines.end;
 
     // The frame is written in two pieces around its empty Spxx, whose tags are the first
     // "<Spxx></Spxx>" of the text: a header text holding those characters is escaped.
