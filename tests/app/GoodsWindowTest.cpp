@@ -264,6 +264,9 @@ TEST_F(GoodsWindowTest, AutomaticCodesFillLinesWithoutACode)
     EXPECT_GE(w.salesGrid()->columnWidth(TaxClassName),
               w.salesGrid()->fontMetrics().horizontalAdvance(u"税收分类名称"_s));
     EXPECT_EQ(ui.texts(Kind::Error), QStringList());
+    // "无税率" has no rate in the catalogue, so it counts as not found.
+    EXPECT_EQ(ui.texts(Kind::Information),
+              QStringList{u"已为 1 行商品填入税收分类编码。\r\n\r\n以下 1 个商品名称在自定义商品库中没有找到：\r\n无税率"_s});
 }
 
 TEST_F(GoodsWindowTest, AutomaticCodesReportADatabaseFailure)
