@@ -38,6 +38,7 @@ class Answering : public UserInteraction {
 public:
     QString file;
     bool AskYesNo(const QString&) override { return true; }
+    YesNoCancel AskYesNoCancel(const QString&) override { return YesNoCancel::Yes; }
     void ShowInformation(const QString&) override {}
     void ShowWarning(const QString&) override {}
     void ShowError(const QString& text) override { throw std::runtime_error(text.toStdString()); }

@@ -320,6 +320,7 @@ void TmainForm::ConnectHeaderFields()
     connect(Combo_KPXE, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             list_.Header.LimitIndex = index;
+        ShowLimitState();
         ShowInvoiceNumbers();
     });
     connect(Check_CXEZDCF, &QCheckBox::toggled, this, [this](bool on) {
@@ -371,6 +372,10 @@ void TmainForm::FormCreate()
     }
 
     templateFolder_.clear();
+
+    // The catalogue kept from earlier runs is on its level from the start; a database that
+    // cannot be listed yet leaves the level empty, and the commands report it when used.
+    ListCatalogue(false);
 }
 
 void TmainForm::FormDestroy()
@@ -429,13 +434,14 @@ void TmainForm::Btn_importClick()
 {
     RunCommand([this] {
         linesReplaced_ = true;
-        ImportSalesList(list_, folders_.ReadFolder, database_, ui_, *this);
+        if (ImportSalesList(list_, folders_.ReadFolder, database_, ui_, *this) == ImportOutcome::NoGoodsLines)
+            ui_.ShowInformation(NoGoodsLinesMessage());
     });
 }
 
 void TmainForm::Btn_OutputClick()
 {
-    RunCommand([this] { GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this); });
+    RunCommand([this] { GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true); });
 }
 
 void TmainForm::btn_DRSPClick()
@@ -447,27 +453,38 @@ void TmainForm::btn_DRSPClick()
         const std::optional<QString> path = ui_.ChooseOpenFile(options);
         if (!path)
             return;
+        bool saved = false;
+        bool accepted = false;
         {
             TForm_shangpin dialog(this, *path, environment_.databasePath, ui_);
-            if (dialog.FileAccepted)
-                dialog.exec();
+            accepted = dialog.FileAccepted;
+            if (accepted)
+                saved = dialog.exec() == QDialog::Accepted;
         }
+        // A dialog cancelled without saving changed nothing: the visible level stays.
+        if (accepted && !saved)
+            return;
         ListCatalogue();
     });
 }
 
-void TmainForm::ListCatalogue()
+void TmainForm::ListCatalogue(bool bringToFront)
 {
     std::vector<CatalogueRow> rows;
     try {
         rows = ListCatalogueRows(database_);
     } catch (const UserError& e) {
-        ui_.ShowError(WithFullStop(e.message()));
+        if (bringToFront)
+            ui_.ShowError(WithFullStop(e.message()));
         return;
     }
+    // An empty catalogue at start-up keeps the preset widths.
+    const bool fit = bringToFront || !rows.empty();
     catalogueModel_->setRows(std::move(rows));
-    catalogueGrid_->fitColumnWidths();
-    gridLevels->setCurrentIndex(kCatalogueLevel);
+    if (fit)
+        catalogueGrid_->fitColumnWidths();
+    if (bringToFront)
+        gridLevels->setCurrentIndex(kCatalogueLevel);
 }
 
 void TmainForm::btn_ZDFMClick()
@@ -567,6 +584,17 @@ void TmainForm::TotalsChanged()
     Edit_JeHJ->setText(TotalText(list_.TotalWithTax));
     Edit_JeBhsHJ->setText(TotalText(list_.TotalWithoutTax));
     Edit_SeHJ->setText(TotalText(list_.TotalTax));
+    ShowLimitState();
+}
+
+void TmainForm::ShowLimitState()
+{
+    const QString hint = OverLimitHint(list_);
+    QPalette colours = QApplication::palette(Edit_JeBhsHJ);
+    if (!hint.isEmpty())
+        colours.setColor(QPalette::Text, Qt::red);
+    Edit_JeBhsHJ->setPalette(colours);
+    Edit_JeBhsHJ->setToolTip(hint);
 }
 
 void TmainForm::BeginLinesUpdate()

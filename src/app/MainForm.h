@@ -127,7 +127,11 @@ private:
     // Runs a command; an error it does not handle itself is shown in an error box, and the
     // grid is released should the command have ended while holding its repaint.
     void RunCommand(const std::function<void()>& command);
-    void ListCatalogue();
+    // Lists the goods catalogue on its level; with `bringToFront` that level comes to the
+    // front and a listing failure is shown.
+    void ListCatalogue(bool bringToFront = true);
+    // Marks the total without tax red, with a hint naming the limit, while it exceeds it.
+    void ShowLimitState();
     // Shows each line's invoice in the grid while the split choice is on.
     void ShowInvoiceNumbers();
 

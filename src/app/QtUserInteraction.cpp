@@ -81,6 +81,25 @@ bool QtUserInteraction::AskYesNo(const QString& text)
                    QMessageBox::No) == QMessageBox::Yes;
 }
 
+YesNoCancel QtUserInteraction::AskYesNoCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, u"确认"_s, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    owner_);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Cancel)->setText(u"取消"_s);
+    // Esc and the close button withdraw the question rather than answer it.
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
 void QtUserInteraction::ShowInformation(const QString& text)
 {
     ShowBox(owner_, QMessageBox::Information, u"信息"_s, text, QMessageBox::Ok, QMessageBox::Ok);

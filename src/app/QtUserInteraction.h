@@ -15,6 +15,7 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     bool AskYesNo(const QString& text) override;
+    YesNoCancel AskYesNoCancel(const QString& text) override;
     void ShowInformation(const QString& text) override;
     void ShowWarning(const QString& text) override;
     void ShowError(const QString& text) override;

@@ -16,6 +16,7 @@ public:
     }
 
     bool AskYesNo(const QString&) override { return yesAnswer_; }
+    YesNoCancel AskYesNoCancel(const QString&) override { return yesAnswer_ ? YesNoCancel::Yes : YesNoCancel::No; }
     void ShowInformation(const QString& text) override { Print(stdout, text); }
     void ShowWarning(const QString& text) override { Print(stderr, text); }
     void ShowError(const QString& text) override { Print(stderr, text); }

@@ -201,7 +201,7 @@ public:
         header_.reset();
         hasDataRow_ = stopped_ = false;
         list_.SetLineCount(0);
-        totals = {};
+        contributions.clear();
         messages.clear();
         failure_ = nullptr;
     }
@@ -215,7 +215,15 @@ public:
             std::rethrow_exception(failure_);
     }
 
-    RunningTotals totals;
+    // What each goods line adds to the totals, summed once the user has said whether the
+    // amounts include tax; `messagesUpTo` counts the cell messages of the rows up to it.
+    struct Contribution {
+        int line;
+        double amount;
+        double rate;
+        qsizetype messagesUpTo;
+    };
+    std::vector<Contribution> contributions;
     QStringList messages; // for the cells that could not be taken, in order
 
 private:
@@ -239,7 +247,7 @@ private:
             stopped_ = true;
             return false;
         }
-        totals.Add(row.amount, row.rate, list_.PricesIncludeTax);
+        contributions.push_back({line, row.amount, row.rate, messages.size()});
         return true;
     }
 
@@ -261,6 +269,18 @@ QString SummaryText(const RunningTotals& totals)
 
 } // namespace
 
+QString TaxQuestionText()
+{
+    return u"开票清单Excel表格中的金额可以是【含税价】或【不含税价】，\r\n\r\n"
+           u"请问这开票清单中的金额是【含税价】吗？"_s;
+}
+
+QString NoGoodsLinesMessage()
+{
+    return u"清单中没有商品行：工作表第一行是表头，从第二行起每行在A列填写商品名称，"
+           u"遇到第一个商品名称为空的行即视为清单结束。请按照模板填写后重新导入。"_s;
+}
+
 QString BadCellMessage(int row, int column, bool numberCell)
 {
     return u"第%1行第%2列数据格式错误，请参照模板填写开票清单表格。%3"_s.arg(row).arg(column).arg(
@@ -281,11 +301,26 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
     if (!chosen)
         return ImportOutcome::Cancelled;
 
+    // The workbook is read into a list of its own: the one on screen is replaced only once
+    // the file was read, has goods lines and the user has answered the tax question.
+    SalesList incoming;
+    SalesRows rows(incoming, goods);
+    try {
+        sheet::Workbook::VisitFirstWorksheetRows(*chosen, rows);
+    } catch (const UserError& error) {
+        throw WorkbookLoadError(error.message());
+    }
+    if (!rows.hasDataRow() || rows.contributions.empty())
+        return ImportOutcome::NoGoodsLines;
+
+    const YesNoCancel answer = ui.AskYesNoCancel(TaxQuestionText());
+    if (answer == YesNoCancel::Cancel)
+        return ImportOutcome::Cancelled;
+
     list.SourcePath = *chosen;
     view.SourcePathChanged();
 
-    list.PricesIncludeTax = ui.AskYesNo(u"开票清单Excel表格中的金额可以是【含税价】或【不含税价】，\r\n\r\n"
-                                        u"请问这开票清单中的金额是【含税价】吗？"_s);
+    list.PricesIncludeTax = answer == YesNoCancel::Yes;
     view.CaptionsChanged();
 
     list.OutputPath.clear();
@@ -299,25 +334,30 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
     list.TotalTax.reset();
     view.TotalsChanged();
 
-    list.SetLineCount(0);
     LinesUpdate update(view);
+    list.Lines = std::move(incoming.Lines);
 
-    SalesRows rows(list, goods);
-    try {
-        sheet::Workbook::VisitFirstWorksheetRows(list.SourcePath, rows);
-    } catch (const UserError& error) {
-        list.SetLineCount(0);
-        throw WorkbookLoadError(error.message());
+    // A line whose tax cannot be computed stops the import there: the lines up to it stay,
+    // the totals stay absent, and only the messages of the rows up to it are shown.
+    RunningTotals totals;
+    std::exception_ptr totalsFailure;
+    qsizetype messagesShown = rows.messages.size();
+    for (const SalesRows::Contribution& c : rows.contributions) {
+        try {
+            totals.Add(c.amount, c.rate, list.PricesIncludeTax);
+        } catch (...) {
+            totalsFailure = std::current_exception();
+            list.SetLineCount(c.line + 1);
+            messagesShown = c.messagesUpTo;
+            break;
+        }
     }
-    if (!rows.hasDataRow()) {
-        list.SetLineCount(0);
-        return ImportOutcome::NoDataRows;
-    }
-    for (const QString& message : rows.messages)
-        ui.ShowMessage(message);
+    for (qsizetype i = 0; i < messagesShown; ++i)
+        ui.ShowMessage(rows.messages[i]);
+    if (totalsFailure)
+        std::rethrow_exception(totalsFailure);
     rows.rethrowFailure();
 
-    const RunningTotals& totals = rows.totals;
     list.TotalWithTax = totals.withTax;
     list.TotalWithoutTax = totals.withoutTax;
     list.TotalTax = totals.tax;

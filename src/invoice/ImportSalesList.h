@@ -17,21 +17,29 @@ public:
 };
 
 enum class ImportOutcome {
-    Cancelled,  // the open dialog was cancelled: nothing changed
-    NoDataRows, // the sheet has no row below its header: empty list, no totals, no message
-    Imported,   // the rows were read, the totals set and the summary shown
+    Cancelled,    // the open dialog or the tax question was cancelled: nothing changed
+    NoGoodsLines, // the sheet has no goods line: nothing changed, nothing shown
+    Imported,     // the rows were read, the totals set and the summary shown
 };
 
-// The command behind "导入销货清单": lets the user pick a sales-list workbook, asks whether
-// its amounts include tax, replaces the lines of the SalesList with the rows of the first
-// sheet (up to the first row without a goods name), looks up each line's classification
-// name, sums the totals, shows the summary and warns when the limit is exceeded. A bad
-// cell is reported and reading goes on; a failed lookup leaves the name empty. Throws
-// WorkbookLoadError when the workbook cannot be loaded (the path, the tax answer and the
-// emptied list, output path and totals stand). `readFolder` is where the open dialog
-// starts when SourcePath names no existing file.
+// The command behind "导入销货清单": lets the user pick a sales-list workbook and reads the
+// rows of its first sheet (up to the first row without a goods name), looking up each
+// line's classification name. Only when the workbook was read and has goods lines does it
+// ask whether the amounts include tax ("取消" withdraws the import); then it replaces the
+// lines of the SalesList, sums the totals, shows the summary and warns when the limit is
+// exceeded. A bad cell is reported and reading goes on; a failed lookup leaves the name
+// empty. Throws WorkbookLoadError when the workbook cannot be loaded; that, a sheet
+// without goods lines and a cancelled question leave the list, totals, paths and captions
+// as they were. `readFolder` is where the open dialog starts when SourcePath names no
+// existing file.
 ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsDatabase& goods, UserInteraction& ui,
                               SalesListView& view);
+
+// The question whether the workbook's amounts include tax.
+QString TaxQuestionText();
+
+// What the window tells the user when a workbook holds no goods line.
+QString NoGoodsLinesMessage();
 
 // The plain-box text for a sales-list cell that cannot be taken: row and column 0-based;
 // `numberCell` for a number (or number formula) cell in the amount or rate column.

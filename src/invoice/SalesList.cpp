@@ -149,6 +149,13 @@ bool SalesList::ExceedsLimit() const
     return TotalWithoutTax && *TotalWithoutTax > double(LimitValue(Header.LimitIndex));
 }
 
+QString OverLimitHint(const SalesList& list)
+{
+    if (!list.ExceedsLimit())
+        return {};
+    return u"不含税金额合计超过了设置的发票开票限额【"_s + LimitChoiceName(list.Header.LimitIndex) + u"】"_s;
+}
+
 QString UnitPriceCaption(bool pricesIncludeTax)
 {
     return pricesIncludeTax ? u"单价(含税)"_s : u"单价(不含税)"_s;

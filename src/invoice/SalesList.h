@@ -47,6 +47,9 @@ public:
     LineRange GoodsLines() const;
 };
 
+// While the list exceeds its limit, the hint naming that limit; empty otherwise.
+QString OverLimitHint(const SalesList& list);
+
 // Captions of grid columns 5 and 6 follow PricesIncludeTax.
 QString UnitPriceCaption(bool pricesIncludeTax);
 QString AmountCaption(bool pricesIncludeTax);

@@ -33,12 +33,32 @@ QString ProposedOutputName(const QString& sourcePath)
 }
 
 GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder, UserInteraction& ui,
-                                    SalesListView& view)
+                                    SalesListView& view, bool explainFailures)
 {
     // A list without any named line would become an invoice without goods.
     if (list.LineCount() == 0 || !HasNamedLine(list)) {
         ui.ShowError(NoSalesListMessage());
         return GenerateOutcome::NoLines;
+    }
+
+    // Several invoices when the user asked for it and the list needs it.
+    const InvoiceSplit split = SplitSalesList(list);
+    if (split.failure) {
+        ui.ShowError(*split.failure);
+        return GenerateOutcome::BuildFailed;
+    }
+
+    // The document is built before the user is asked where to put it: a list that cannot
+    // become an invoice is told at once, without a save dialog for nothing.
+    const InvoiceBuildResult built = BuildInvoiceDocument(list, split);
+    if (built.failure) {
+        const InvoiceBuildFailure& failure = *built.failure;
+        const QString text = explainFailures ? ExplainedFailureText(failure) : failure.message;
+        if (failure.kind == InvoiceBuildFailure::Kind::MissingClassCode)
+            ui.ShowMessage(text);
+        else
+            ui.ShowError(WithFullStop(text));
+        return GenerateOutcome::BuildFailed;
     }
 
     FileDialogOptions options;
@@ -53,28 +73,13 @@ GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder,
     const std::optional<QString> chosen = ui.ChooseSaveFile(options);
     if (!chosen)
         return GenerateOutcome::Cancelled;
-    list.OutputPath = *chosen;
-    view.OutputPathChanged();
 
-    // Several invoices when the user asked for it and the list needs it.
-    const InvoiceSplit split = SplitSalesList(list);
-    if (split.failure) {
-        ui.ShowError(*split.failure);
-        return GenerateOutcome::BuildFailed;
-    }
-
-    // The document goes into the temporary file as it is built; a line that stops it
-    // discards the file, and the target stays as it was.
-    std::optional<InvoiceBuildFailure> failure;
-    bool built = false;
+    // Written into a temporary file that takes the target's place only when complete; the
+    // path field names the file only once it is there.
     try {
-        SaveFileSafely(list.OutputPath, [&](QIODevice& file) {
-            const InvoiceWriteResult written = WriteInvoiceDocument(list, split, file);
-            built = true;
-            failure = written.failure;
-            if (failure)
-                return ContentWrite::Discard;
-            if (!written.deviceOk)
+        SaveFileSafely(*chosen, [&](QIODevice& file) {
+            const QByteArray& bytes = *built.document;
+            if (file.write(bytes) != bytes.size())
                 return ContentWrite::DeviceRefused;
             // The split is told once the invoices are known to be writable, before the
             // file takes the place of an earlier one.
@@ -83,21 +88,11 @@ GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder,
             return ContentWrite::Complete;
         });
     } catch (const UserError& error) {
-        // Data that cannot become an invoice is told before a file that cannot be written.
-        if (!built)
-            failure = BuildInvoiceDocument(list, split).failure;
-        if (!failure) {
-            ui.ShowError(WithFullStop(error.message()));
-            return GenerateOutcome::WriteFailed;
-        }
+        ui.ShowError(WithFullStop(error.message()));
+        return GenerateOutcome::WriteFailed;
     }
-    if (failure) {
-        if (failure->kind == InvoiceBuildFailure::Kind::MissingClassCode)
-            ui.ShowMessage(failure->message);
-        else
-            ui.ShowError(WithFullStop(failure->message));
-        return GenerateOutcome::BuildFailed;
-    }
+    list.OutputPath = *chosen;
+    view.OutputPathChanged();
 
     ui.ShowInformation(list.OutputPath + u"\r\n文件导出成功！\r\n\r\n请在开票软件中导入该.xml文件并开具发票。"_s);
     return GenerateOutcome::Written;

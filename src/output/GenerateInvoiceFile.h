@@ -15,12 +15,15 @@ enum class GenerateOutcome {
     Written,
 };
 
-// The command behind "生成开票文件": asks where to save, builds the invoice document
-// from the SalesList and writes it safely, then tells the user to import it into the
-// invoicing software. Changes only OutputPath. `writeFolder` is where the save dialog
+// The command behind "生成开票文件": builds the invoice document from the SalesList (a
+// list that cannot become one is told without asking for a path), asks where to save,
+// writes it safely, then tells the user to import it into the invoicing software.
+// Changes only OutputPath, and only once the file was written. `writeFolder` is where the save dialog
 // starts when the folder of OutputPath does not exist.
+// With `explainFailures` (the window), a line that cannot become an invoice is told with
+// ExplainedFailureText; without it (the command line), with the build's message alone.
 GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder, UserInteraction& ui,
-                                    SalesListView& view);
+                                    SalesListView& view, bool explainFailures = false);
 
 // The save dialog's proposal: the workbook's file name with its extension (from the
 // last ".") replaced by ".xml": 清单.2024.xls gives 清单.2024.xml, 清单 gives 清单.xml.

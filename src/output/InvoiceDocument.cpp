@@ -1,5 +1,6 @@
 #include "output/InvoiceDocument.h"
 
+#include "invoice/InvoiceLine.h"
 #include "invoice/InvoiceSplit.h"
 #include "invoice/NumberText.h"
 #include "invoice/SalesList.h"
@@ -36,9 +37,9 @@ struct BuildStop {
     InvoiceBuildFailure failure;
 };
 
-[[noreturn]] void BadValue(const QString& message)
+[[noreturn]] void BadValue(const QString& message, int line, int column, InvoiceBuildFailure::Reason reason)
 {
-    throw BuildStop{{InvoiceBuildFailure::Kind::BadValue, message}};
+    throw BuildStop{{InvoiceBuildFailure::Kind::BadValue, message, line, column, reason}};
 }
 
 // A field read as a number: a null field cannot be read, a text that is not a number is
@@ -47,7 +48,8 @@ Extended ReadNumber(const SalesList& list, int line, int column)
 {
     const FieldValue& value = list.GetValue(line, column);
     if (IsNull(value))
-        BadValue(u"Could not convert variant of type (Null) into type (String)"_s);
+        BadValue(u"Could not convert variant of type (Null) into type (String)"_s, line, column,
+                 InvoiceBuildFailure::Reason::Empty);
     // Money reads as its decimal text would, without making the text: the quotient of
     // two integers rounded once is the extended value nearest to that decimal.
     if (const Money* money = std::get_if<Money>(&value))
@@ -55,7 +57,8 @@ Extended ReadNumber(const SalesList& list, int line, int column)
     const QString text = list.GetText(line, column);
     const std::optional<Extended> number = ReadExtendedNumber(text);
     if (!number)
-        BadValue(u"'%1' is not a valid floating point value"_s.arg(text));
+        BadValue(u"'%1' is not a valid floating point value"_s.arg(text), line, column,
+                 InvoiceBuildFailure::Reason::NotANumber);
     return *number;
 }
 
@@ -69,13 +72,15 @@ bool HasText(const SalesList& list, int line, int column)
     return !IsNull(value);
 }
 
-Extended ExcludingTax(Extended value, Extended divisor)
+// `line` and `column` name the field the value came from, for the message.
+Extended ExcludingTax(Extended value, Extended divisor, int line, int column)
 {
     if (divisor == 0)
-        BadValue(value == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
+        BadValue(value == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s, line,
+                 column, InvoiceBuildFailure::Reason::Arithmetic);
     const Extended result = value / divisor;
     if (!std::isfinite(result))
-        BadValue(u"Floating point overflow"_s);
+        BadValue(u"Floating point overflow"_s, line, column, InvoiceBuildFailure::Reason::Arithmetic);
     return result;
 }
 
@@ -198,7 +203,7 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position, const LineP
     if (hasQuantity && HasText(list, i, UnitPrice)) {
         Extended price = ReadNumber(list, i, UnitPrice);
         if (includesTax)
-            price = ExcludingTax(price, divisor);
+            price = ExcludingTax(price, divisor, i, UnitPrice);
         if (!part) {
             setField(Sl, list, i, Quantity);
         } else if (part->wholeUnits) {
@@ -217,13 +222,14 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position, const LineP
     if (part)
         amount = Extended(part->amountCents) / 100;
     if (includesTax)
-        amount = ExcludingTax(amount, divisor);
+        amount = ExcludingTax(amount, divisor, i, Amount);
     setNumber(Je, amount);
     setField(Slv, list, i, TaxRate);
 
     if (IsNull(list.GetValue(i, TaxClassCode)))
         throw BuildStop{{InvoiceBuildFailure::Kind::MissingClassCode,
-                         u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(i + 1)}};
+                         u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(i + 1), i,
+                         TaxClassCode}};
     setter_.set(texts_[Spbm], ClassCodeText(list.GetText(i, TaxClassCode)));
     setField(Qyspbm, list, i, OwnCode);
 }
@@ -544,6 +550,31 @@ InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
     if (!written.failure)
         result.document = buffer.data();
     return result;
+}
+
+QString ExplainedFailureText(const InvoiceBuildFailure& failure)
+{
+    if (failure.kind == InvoiceBuildFailure::Kind::MissingClassCode)
+        return failure.message
+               + u"\r\n\r\n也可以点击【自动赋码】，按商品名称从自定义商品库中填入税收分类编码。"_s;
+    if (failure.line < 0 || failure.column < 0)
+        return failure.message;
+    // The field by its name alone: "金额" rather than "金额(含税)".
+    const QString field = ColumnCaption(failure.column).section(u'(', 0, 0);
+    const QString where = u"开票清单第 %1 行的【%2】"_s.arg(failure.line + 1).arg(field);
+    QString sentence;
+    switch (failure.reason) {
+    case InvoiceBuildFailure::Reason::Empty:
+        sentence = where + u"没有填写："_s;
+        break;
+    case InvoiceBuildFailure::Reason::Arithmetic:
+        sentence = where + u"无法按税率换算为不含税的数值，请检查该行的税率："_s;
+        break;
+    default:
+        sentence = where + u"不是有效的数字："_s;
+        break;
+    }
+    return sentence + u"\r\n"_s + failure.message;
 }
 
 } // namespace qelvano

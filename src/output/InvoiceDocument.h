@@ -14,9 +14,20 @@ struct InvoiceSplit;
 // box and every other failure in an error box.
 struct InvoiceBuildFailure {
     enum class Kind { MissingClassCode, BadValue };
+    // What went wrong with a BadValue: the field is empty, its text is not a number, or
+    // turning it into the amount excluding tax failed.
+    enum class Reason { None, Empty, NotANumber, Arithmetic };
     Kind kind;
     QString message;
+    int line = -1;   // the list's line, 0-based; -1 when no line is to blame
+    int column = -1; // the field of that line
+    Reason reason = Reason::None;
 };
+
+// The failure as the window tells it: a BadValue preceded by a sentence naming the line
+// and the field, the message kept below it; a missing code with the hint that 自动赋码
+// can fill codes from the goods catalogue.
+QString ExplainedFailureText(const InvoiceBuildFailure& failure);
 
 struct InvoiceBuildResult {
     std::optional<QByteArray> document; // the file's GBK bytes, set when the build succeeded

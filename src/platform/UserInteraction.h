@@ -15,6 +15,9 @@ struct FileDialogOptions {
     bool confirmOverwrite = false;
 };
 
+// The answer to a question that may also be withdrawn.
+enum class YesNoCancel { Yes, No, Cancel };
+
 // How a command talks to the user. The window shows modal boxes and dialogs, the
 // command-line companion prints and answers from its arguments, tests script it.
 // Typed boxes (information, warning, error, question) use the platform's captions;
@@ -25,6 +28,8 @@ public:
 
     // A question box with Yes and No; only Yes returns true.
     virtual bool AskYesNo(const QString& text) = 0;
+    // A question box with Yes, No and "取消"; Esc and the close button mean "取消".
+    virtual YesNoCancel AskYesNoCancel(const QString& text) = 0;
     virtual void ShowInformation(const QString& text) = 0;
     virtual void ShowWarning(const QString& text) = 0;
     virtual void ShowError(const QString& text) = 0;

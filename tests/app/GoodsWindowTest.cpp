@@ -135,7 +135,25 @@ TEST_F(GoodsWindowTest, SavingWithoutOverwriteKeepsTheCatalogueGoods)
     EXPECT_EQ(listedColumn(w, 2), (QStringList{u"铅笔"_s, u"钢笔"_s}));
 }
 
-TEST_F(GoodsWindowTest, CancellingTheDialogSavesNothingButStillLists)
+TEST_F(GoodsWindowTest, TheCatalogueIsListedFromTheStart)
+{
+    InsertGoods(environment.databasePath, "qyspbm",
+                {Goods({u"002"_s, u"铅笔"_s, {}, {}, u"0.13"_s}), Goods({u"001"_s, u"钢笔"_s, {}, {}, u"0.13"_s})});
+    TmainForm& w = openWindow();
+    EXPECT_EQ(listedColumn(w, 2), (QStringList{u"钢笔"_s, u"铅笔"_s}));
+    EXPECT_EQ(w.gridLevels->currentIndex(), TmainForm::kSalesLevel);
+    EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(GoodsWindowTest, AnUnlistableCatalogueAtStartIsSilent)
+{
+    ExecuteSql(environment.databasePath, u"drop table qyspbm"_s);
+    TmainForm& w = openWindow();
+    EXPECT_TRUE(w.catalogueModel()->rows().empty());
+    EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(GoodsWindowTest, CancellingTheDialogSavesNothingAndKeepsTheLevel)
 {
     const QString file = writeGoodsFile({u"001~~钢笔~~~~~~0.13"_s});
     TmainForm& w = openWindow();
@@ -144,7 +162,7 @@ TEST_F(GoodsWindowTest, CancellingTheDialogSavesNothingButStillLists)
     w.btn_DRSPClick();
     EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from qyspbm"_s).empty());
     EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from ls_qyspbm"_s).empty()); // staged only on save
-    EXPECT_EQ(w.gridLevels->currentIndex(), TmainForm::kCatalogueLevel);
+    EXPECT_EQ(w.gridLevels->currentIndex(), TmainForm::kSalesLevel);
     EXPECT_TRUE(ui.texts(Kind::Question).isEmpty());
 }
 
@@ -246,6 +264,9 @@ TEST_F(GoodsWindowTest, AutomaticCodesFillLinesWithoutACode)
     EXPECT_GE(w.salesGrid()->columnWidth(TaxClassName),
               w.salesGrid()->fontMetrics().horizontalAdvance(u"税收分类名称"_s));
     EXPECT_EQ(ui.texts(Kind::Error), QStringList());
+    // "无税率" has no rate in the catalogue, so it counts as not found.
+    EXPECT_EQ(ui.texts(Kind::Information),
+              QStringList{u"已为 1 行商品填入税收分类编码。\r\n\r\n以下 1 个商品名称在自定义商品库中没有找到：\r\n无税率"_s});
 }
 
 TEST_F(GoodsWindowTest, AutomaticCodesReportADatabaseFailure)

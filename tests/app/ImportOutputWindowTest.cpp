@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "app/GridView.h"
+#include "invoice/ImportSalesList.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
 
@@ -104,21 +105,137 @@ TEST_F(ImportOutputWindowTest, ACancelledOpenDialogChangesNothing)
     EXPECT_EQ(w.edReadFilename->text(), workbook);
 }
 
-TEST_F(ImportOutputWindowTest, AWorkbookThatCannotBeLoadedIsShownAndTheWindowGoesOn)
+TEST_F(ImportOutputWindowTest, AWorkbookThatCannotBeLoadedIsShownAndKeepsWhatWasThere)
 {
     TmainForm& w = openWindow();
+    import(w, false);
     const QString notABook = workbooks + u"不是表格.xlsx"_s;
     WriteFile(notABook, "商品名称,金额\n");
+    ui.events.clear();
     ui.files = {notABook};
-    ui.answers = {true};
     w.Btn_import->click();
     ASSERT_EQ(ui.texts(Kind::Error).size(), 1);
-    EXPECT_EQ(w.edReadFilename->text(), notABook);
-    EXPECT_EQ(w.salesGrid()->model()->rowCount(), 0);
-    EXPECT_EQ(w.Edit_JeHJ->text(), QString());
+    EXPECT_TRUE(ui.texts(Kind::Question).isEmpty()); // nothing read, nothing asked
+    EXPECT_EQ(w.edReadFilename->text(), workbook);
+    EXPECT_EQ(w.salesGrid()->model()->rowCount(), 12);
+    EXPECT_EQ(w.salesGrid()->model()->headerData(6, Qt::Horizontal).toString(), u"金额(不含税)"_s);
+    EXPECT_EQ(w.Edit_JeBhsHJ->text(), u"42081.00"_s);
+    EXPECT_EQ(w.Edit_JeHJ->text(), u"47509.53"_s);
     EXPECT_TRUE(w.salesGrid()->updatesEnabled());
     import(w, true); // still usable
     EXPECT_EQ(w.salesGrid()->model()->rowCount(), 12);
+    EXPECT_EQ(w.Edit_JeHJ->text(), u"42081.00"_s);
+}
+
+TEST_F(ImportOutputWindowTest, TheTaxQuestionComesAfterTheReadAndCanBeCancelled)
+{
+    TmainForm& w = openWindow();
+    import(w, false);
+    const QString output = home.makeFolder(u"发票"_s) + u"x.xml"_s;
+    w.salesList().OutputPath = output;
+    w.OutputPathChanged();
+    ui.events.clear();
+    ui.files = {workbooks + u"另一个.xlsx"_s};
+    QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/invoice/basic.xlsx"), workbooks + u"另一个.xlsx"_s);
+    ui.choices = {YesNoCancel::Cancel};
+    w.Btn_import->click();
+    ASSERT_EQ(ui.texts(Kind::Question).size(), 1);
+    EXPECT_EQ(ui.events.size(), 2u); // the open dialog and the question, nothing after
+    EXPECT_EQ(w.edReadFilename->text(), workbook);
+    EXPECT_EQ(w.Edit_XMLFilename->text(), output);
+    EXPECT_EQ(w.salesGrid()->model()->rowCount(), 12);
+    EXPECT_EQ(w.salesGrid()->model()->headerData(6, Qt::Horizontal).toString(), u"金额(不含税)"_s);
+    EXPECT_EQ(w.Edit_JeBhsHJ->text(), u"42081.00"_s);
+    EXPECT_TRUE(w.salesGrid()->updatesEnabled());
+}
+
+TEST_F(ImportOutputWindowTest, AWorkbookWithoutGoodsLinesSaysSoAndKeepsTheList)
+{
+    TmainForm& w = openWindow();
+    import(w, false);
+    for (const char* name : {"header-only.xlsx", "empty-sheet.xlsx", "first-row-unnamed.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = workbooks + QString::fromLatin1(name);
+        QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/invoice/") + QString::fromLatin1(name), path);
+        ui.events.clear();
+        ui.files = {path};
+        ui.answers = {true};
+        w.Btn_import->click();
+        EXPECT_TRUE(ui.texts(Kind::Question).isEmpty());
+        EXPECT_EQ(ui.texts(Kind::Information), QStringList{NoGoodsLinesMessage()});
+        EXPECT_TRUE(NoGoodsLinesMessage().startsWith(u"清单中没有商品行"_s));
+        EXPECT_EQ(w.edReadFilename->text(), workbook);
+        EXPECT_EQ(w.salesGrid()->model()->rowCount(), 12);
+        EXPECT_EQ(w.Edit_JeBhsHJ->text(), u"42081.00"_s);
+    }
+}
+
+TEST_F(ImportOutputWindowTest, TheTotalWithoutTaxIsMarkedWhileItExceedsTheChosenLimit)
+{
+    TmainForm& w = openWindow();
+    const auto marked = [&w] { return w.Edit_JeBhsHJ->palette().color(QPalette::Text) == QColor(Qt::red); };
+    w.Combo_KPXE->setCurrentIndex(1); // 一万, and nothing imported yet
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(w.Edit_JeBhsHJ->toolTip().isEmpty());
+
+    import(w, false); // 42081.00 without tax
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(w.Edit_JeBhsHJ->toolTip().contains(u"【一万】"_s)) << w.Edit_JeBhsHJ->toolTip().toStdString();
+
+    w.Combo_KPXE->setCurrentIndex(2); // 十万: within it
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(w.Edit_JeBhsHJ->toolTip().isEmpty());
+    w.Combo_KPXE->setCurrentIndex(0);
+    EXPECT_EQ(marked(), w.salesList().ExceedsLimit());
+    w.Combo_KPXE->setCurrentIndex(1);
+    EXPECT_TRUE(marked());
+}
+
+TEST_F(ImportOutputWindowTest, AListThatCannotBecomeAFileIsToldBeforeTheSaveDialog)
+{
+    TmainForm& w = openWindow();
+    import(w, true); // several lines have no classification code
+    ui.events.clear();
+    ui.files = {home.makeFolder(u"发票"_s) + u"办公用品.xml"_s};
+    w.Btn_Output->click();
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events[0].kind, Kind::Message);
+    EXPECT_TRUE(ui.events[0].text.contains(u"【税收分类编码】"_s)) << ui.events[0].text.toStdString();
+    EXPECT_TRUE(ui.events[0].text.contains(u"【自动赋码】"_s)) << ui.events[0].text.toStdString();
+    EXPECT_TRUE(w.Edit_XMLFilename->text().isEmpty());
+    EXPECT_FALSE(QFile::exists(home.makeFolder(u"发票"_s) + u"办公用品.xml"_s));
+}
+
+// The build's own texts come after a sentence that names the line and the field.
+TEST_F(ImportOutputWindowTest, AFieldThatIsNotANumberIsNamedInChinese)
+{
+    const struct {
+        int column;
+        FieldValue value;
+        QString text;
+    } cases[] = {
+        {TaxRate, u"abc"_s, u"开票清单第 1 行的【税率】不是有效的数字：\r\n'abc' is not a valid floating point value."_s},
+        {Amount, FieldValue{},
+         u"开票清单第 1 行的【金额】没有填写：\r\nCould not convert variant of type (Null) into type (String)"_s},
+        {TaxRate, u"-1"_s, {}},
+    };
+    TmainForm& w = openWindow();
+    for (const auto& c : cases) {
+        import(w, true);
+        w.salesList().SetValue(0, c.column, c.value);
+        ui.events.clear();
+        ui.files = {home.makeFolder(u"发票"_s) + u"办公用品.xml"_s};
+        w.Btn_Output->click();
+        const QStringList errors = ui.texts(Kind::Error);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(ui.texts(Kind::SaveDialog).isEmpty());
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(errors[0], c.text);
+        } else {
+            EXPECT_TRUE(errors[0].startsWith(u"开票清单第 1 行的【"_s)) << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].contains(u"\r\nFloating point division by zero"_s)) << errors[0].toStdString();
+        }
+    }
 }
 
 TEST_F(ImportOutputWindowTest, TheInvoiceFileStartsWhereItShouldAndKeepsTheOrderOfTheList)

@@ -64,6 +64,21 @@ TEST(QtMessageBoxes, AreTitledAndWordedInChinese)
     WhenModal<QMessageBox>([&](QMessageBox* box) { box->reject(); }); // closed by its close box
     EXPECT_FALSE(ui.AskYesNo(u"继续？"_s));
 
+    // The three-way question: Esc and the close box withdraw it, they do not answer No.
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        seen = Inspect(box);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ui.AskYesNoCancel(u"含税？"_s), YesNoCancel::No);
+    EXPECT_EQ(seen.title, u"确认"_s);
+    EXPECT_EQ(seen.buttons, (QStringList{u"取消"_s, u"否(&N)"_s, u"是(&Y)"_s}));
+    WhenModal<QMessageBox>([&](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(ui.AskYesNoCancel(u"含税？"_s), YesNoCancel::Cancel);
+    WhenModal<QMessageBox>([&](QMessageBox* box) { box->close(); });
+    EXPECT_EQ(ui.AskYesNoCancel(u"含税？"_s), YesNoCancel::Cancel);
+    WhenModal<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_EQ(ui.AskYesNoCancel(u"含税？"_s), YesNoCancel::Yes);
+
     WhenModal<QMessageBox>([&](QMessageBox* box) {
         seen = Inspect(box);
         box->button(QMessageBox::Ok)->click();

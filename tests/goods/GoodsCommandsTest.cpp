@@ -215,6 +215,19 @@ TEST_F(CodeAssignmentTest, ADatabaseFailureKeepsTheLinesAlreadyDone)
     EXPECT_EQ(codes(), (QStringList{u"106"_s, u"∅"_s, u"∅"_s}));
 }
 
+TEST(CodeAssignmentReportText, NamesTheFirstTwentyNamesNotFoundThenCountsTheRest)
+{
+    EXPECT_EQ(CodeAssignmentReport(3, {}), u"已为 3 行商品填入税收分类编码。"_s);
+    EXPECT_EQ(CodeAssignmentReport(1, {u"钢笔"_s, u"墨水"_s}),
+              u"已为 1 行商品填入税收分类编码。\r\n\r\n以下 2 个商品名称在自定义商品库中没有找到：\r\n钢笔\r\n墨水"_s);
+    QStringList many;
+    for (int i = 1; i <= 23; ++i)
+        many << u"商品%1"_s.arg(i);
+    const QString text = CodeAssignmentReport(0, many);
+    EXPECT_TRUE(text.contains(u"\r\n商品20\r\n……另有 3 个商品名称没有找到。"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"商品21"_s));
+}
+
 TEST_F(CodeAssignmentTest, TheCommandAsksFirstAndShowsTheSalesLevel)
 {
     struct View : SalesListView {
@@ -230,6 +243,7 @@ TEST_F(CodeAssignmentTest, TheCommandAsksFirstAndShowsTheSalesLevel)
     ui.answers = {true};
     AutoAssignCodes(list, database, ui, view); // an empty list
     EXPECT_EQ(view.calls, (QStringList{u"show"_s, u"begin"_s, u"end"_s}));
+    EXPECT_EQ(ui.texts(Kind::Information), QStringList{u"已为 0 行商品填入税收分类编码。"_s});
 
     ExecuteSql(databasePath, u"drop table qyspbm"_s);
     lines({{u"钢笔", nullptr}});

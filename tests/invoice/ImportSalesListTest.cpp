@@ -130,9 +130,9 @@ TEST_F(ImportTest, SummaryMessagesAndWarningFollowTheWorkbook)
          {Bad(1, 5, "String"), Bad(2, 6, "String"), Bad(5, 5, "String"), Bad(5, 12, "String"), Bad(6, 5, "Float")},
          Summary("26.00", "26.00", "0.00"), {}},
         {"header-lower.xlsx", true, 2, ImportOutcome::Imported, 4, {}, Summary("30.00", "26.55", "3.45"), {}},
-        {"header-only.xlsx", true, 2, ImportOutcome::NoDataRows, 0, {}, {}, {}},
-        {"empty-sheet.xlsx", true, 2, ImportOutcome::NoDataRows, 0, {}, {}, {}},
-        {"first-row-unnamed.xlsx", true, 2, ImportOutcome::Imported, 0, {}, Summary("0.00", "0.00", "0.00"), {}},
+        {"header-only.xlsx", false, 2, ImportOutcome::NoGoodsLines, 0, {}, {}, {}},
+        {"empty-sheet.xlsx", false, 2, ImportOutcome::NoGoodsLines, 0, {}, {}, {}},
+        {"first-row-unnamed.xlsx", false, 2, ImportOutcome::NoGoodsLines, 0, {}, {}, {}},
         {"middle-gap.xlsx", true, 2, ImportOutcome::Imported, 1, {}, Summary("113.00", "100.00", "13.00"), {}},
         {"four-columns.xlsx", true, 2, ImportOutcome::Imported, 1, {}, Summary("0.00", "0.00", "0.00"), {}},
         {"limit-100000.xlsx", false, 2, ImportOutcome::Imported, 1, {}, Summary("113000.00", "100000.00", "13000.00"), {}},
@@ -149,12 +149,14 @@ TEST_F(ImportTest, SummaryMessagesAndWarningFollowTheWorkbook)
         list = {};
         EXPECT_EQ(Import(Fixture(QString::fromLatin1(c.file)), c.includesTax, c.limitIndex), c.outcome);
         EXPECT_EQ(list.LineCount(), c.lines);
-        EXPECT_EQ(ui.texts(Kind::Question), QStringList{kQuestion});
+        // A sheet without goods lines is not asked about, and changes nothing.
+        const bool read = c.outcome == ImportOutcome::Imported;
+        EXPECT_EQ(ui.texts(Kind::Question), read ? QStringList{kQuestion} : QStringList());
         EXPECT_EQ(ui.texts(Kind::Message), c.messages);
         EXPECT_EQ(ui.texts(Kind::Information), c.summary.isEmpty() ? QStringList() : QStringList{c.summary});
         EXPECT_EQ(ui.texts(Kind::Warning), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
         EXPECT_TRUE(ui.texts(Kind::Error).isEmpty());
-        EXPECT_EQ(list.PricesIncludeTax, c.includesTax);
+        EXPECT_EQ(list.PricesIncludeTax, read ? c.includesTax : true);
         EXPECT_EQ(list.TotalWithTax.has_value(), !c.summary.isEmpty());
         EXPECT_EQ(list.TotalWithoutTax.has_value(), !c.summary.isEmpty());
         EXPECT_EQ(list.TotalTax.has_value(), !c.summary.isEmpty());
@@ -248,28 +250,56 @@ TEST_F(ImportTest, ShowsItsChangesInOrder)
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::OpenDialog, Kind::Question, Kind::Information, Kind::Warning}));
 }
 
-TEST_F(ImportTest, AWorkbookThatCannotBeLoadedEndsTheImportWithTheReadersMessage)
+TEST_F(ImportTest, AWorkbookThatCannotBeLoadedEndsTheImportWithTheReadersMessageAndChangesNothing)
 {
     for (const QString& path : {Fixture(u"not-a-workbook.xlsx"_s), dir.filePath(u"missing.xlsx"_s)}) {
         list = {};
         list.SetLineCount(3);
         list.SetValue(0, GoodsName, u"旧"_s);
+        list.SourcePath = u"/in/old.xlsx"_s;
         list.OutputPath = u"/out/a.xml"_s;
         list.TotalWithTax = 5;
         view.calls.clear();
+        ui = {};
         try {
             Import(path, false);
             ADD_FAILURE() << "no error for " << path.toStdString();
         } catch (const WorkbookLoadError& error) {
             EXPECT_FALSE(error.message().isEmpty());
         }
-        EXPECT_EQ(list.SourcePath, path);
-        EXPECT_FALSE(list.PricesIncludeTax);
-        EXPECT_TRUE(list.OutputPath.isEmpty());
-        EXPECT_EQ(list.LineCount(), 0);
-        EXPECT_FALSE(list.TotalWithTax.has_value());
-        EXPECT_EQ(view.calls.join(u' '), u"source captions output totals begin end"_s);
+        EXPECT_EQ(list.SourcePath, u"/in/old.xlsx"_s);
+        EXPECT_TRUE(list.PricesIncludeTax);
+        EXPECT_EQ(list.OutputPath, u"/out/a.xml"_s);
+        EXPECT_EQ(list.LineCount(), 3);
+        EXPECT_EQ(list.GetText(0, GoodsName), u"旧"_s);
+        EXPECT_EQ(list.TotalWithTax, 5.0);
+        EXPECT_TRUE(view.calls.isEmpty());
+        EXPECT_TRUE(ui.texts(Kind::Question).isEmpty());
     }
+}
+
+// The tax question comes once the workbook was read; withdrawing it imports nothing.
+TEST_F(ImportTest, CancellingTheTaxQuestionChangesNothing)
+{
+    list.SetLineCount(1);
+    list.SetValue(0, GoodsName, u"旧"_s);
+    list.SourcePath = u"/in/old.xlsx"_s;
+    list.OutputPath = u"/out/a.xml"_s;
+    list.PricesIncludeTax = false;
+    list.TotalWithTax = 5;
+    ui.files.push_back(Fixture(u"basic.xlsx"_s));
+    ui.choices.push_back(YesNoCancel::Cancel);
+    GoodsDatabase goods(databasePath);
+    EXPECT_EQ(ImportSalesList(list, u"/read/folder/"_s, goods, ui, view), ImportOutcome::Cancelled);
+    EXPECT_EQ(ui.texts(Kind::Question), QStringList{kQuestion});
+    EXPECT_EQ(ui.events.size(), 2u);
+    EXPECT_EQ(list.LineCount(), 1);
+    EXPECT_EQ(list.GetText(0, GoodsName), u"旧"_s);
+    EXPECT_EQ(list.SourcePath, u"/in/old.xlsx"_s);
+    EXPECT_EQ(list.OutputPath, u"/out/a.xml"_s);
+    EXPECT_FALSE(list.PricesIncludeTax);
+    EXPECT_EQ(list.TotalWithTax, 5.0);
+    EXPECT_TRUE(view.calls.isEmpty());
 }
 
 TEST_F(ImportTest, AFailingNameLookupIsSilent)
@@ -353,5 +383,6 @@ TEST_F(ImportTest, RowsAreTakenAsFromTheWholeSheet)
     EXPECT_EQ(list.LineCount(), 0);
     EXPECT_TRUE(ui.texts(Kind::Message).isEmpty());
     EXPECT_TRUE(ui.texts(Kind::Information).isEmpty());
-    EXPECT_EQ(view.calls.join(u' '), u"source captions output totals begin end"_s);
+    EXPECT_TRUE(ui.texts(Kind::Question).isEmpty());
+    EXPECT_TRUE(view.calls.isEmpty()); // a failed load changes nothing
 }

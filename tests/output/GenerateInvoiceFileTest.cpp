@@ -131,7 +131,8 @@ TEST_F(GenerateInvoiceFileTest, NothingToWriteShowsOnlyTheErrorBox)
     EXPECT_FALSE(QFile::exists(Path(u"never.xml"_s)));
 }
 
-TEST_F(GenerateInvoiceFileTest, BuildFailuresLeaveTheExistingFileAndKeepTheChosenPath)
+// A list that cannot become an invoice is told before any save dialog.
+TEST_F(GenerateInvoiceFileTest, BuildFailuresAreToldBeforeTheSaveDialogAndLeaveTheExistingFile)
 {
     const FieldValue null;
     struct Case {
@@ -154,10 +155,10 @@ TEST_F(GenerateInvoiceFileTest, BuildFailuresLeaveTheExistingFileAndKeepTheChose
         ScriptedInteraction boxes;
         boxes.files.push_back(target);
         EXPECT_EQ(GenerateInvoiceFile(list, QString(), boxes, view), GenerateOutcome::BuildFailed);
-        EXPECT_EQ(list.OutputPath, target);
-        ASSERT_EQ(boxes.events.size(), 2u);
-        EXPECT_EQ(boxes.events[1].kind, c.box);
-        EXPECT_EQ(boxes.events[1].text, c.text);
+        EXPECT_TRUE(list.OutputPath.isEmpty());
+        ASSERT_EQ(boxes.events.size(), 1u);
+        EXPECT_EQ(boxes.events[0].kind, c.box);
+        EXPECT_EQ(boxes.events[0].text, c.text);
     }
     EXPECT_EQ(ReadAll(target), QByteArray("earlier invoice"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"kept.xml"_s});
@@ -169,7 +170,7 @@ TEST_F(GenerateInvoiceFileTest, AWriteThatCannotStartReportsTheSystemReason)
     const QString target = Path(u"missing-folder/a.xml"_s);
     ui.files.push_back(target);
     EXPECT_EQ(Run(list), GenerateOutcome::WriteFailed);
-    EXPECT_EQ(list.OutputPath, target);
+    EXPECT_TRUE(list.OutputPath.isEmpty()); // shown only once a file was written
     const QStringList errors = ui.texts(Kind::Error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(u"无法保存文件“"_s + QDir::toNativeSeparators(target) + u"”："_s)) << errors[0].toStdString();

@@ -35,10 +35,10 @@ TEST(Templates, ImportAsAnEmptyListWithoutAnyMessage)
         SalesListView view;
         ui.files.push_back(ShippedTemplate(xlsx));
         ui.answers.push_back(true);
-        EXPECT_EQ(ImportSalesList(list, dir.path(), goods, ui, view), ImportOutcome::NoDataRows);
+        EXPECT_EQ(ImportSalesList(list, dir.path(), goods, ui, view), ImportOutcome::NoGoodsLines);
         EXPECT_EQ(list.LineCount(), 0);
-        // The open dialog and the tax question, and nothing after them.
-        EXPECT_EQ(ui.events.size(), 2u);
+        // The open dialog and nothing after it: no tax question for a list without goods.
+        EXPECT_EQ(ui.events.size(), 1u);
         EXPECT_TRUE(ui.texts(ScriptedInteraction::Kind::Message).isEmpty());
         EXPECT_TRUE(ui.texts(ScriptedInteraction::Kind::Information).isEmpty());
     }

@@ -12,6 +12,16 @@ bool ScriptedInteraction::AskYesNo(const QString& text)
     return answer;
 }
 
+YesNoCancel ScriptedInteraction::AskYesNoCancel(const QString& text)
+{
+    if (choices.empty())
+        return AskYesNo(text) ? YesNoCancel::Yes : YesNoCancel::No;
+    events.push_back({Kind::Question, text, {}});
+    const YesNoCancel choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 void ScriptedInteraction::ShowInformation(const QString& text) { events.push_back({Kind::Information, text, {}}); }
 void ScriptedInteraction::ShowWarning(const QString& text) { events.push_back({Kind::Warning, text, {}}); }
 void ScriptedInteraction::ShowError(const QString& text) { events.push_back({Kind::Error, text, {}}); }

@@ -20,10 +20,13 @@ public:
     };
 
     std::deque<bool> answers;                    // for AskYesNo, in order; missing answers are No
+    // For AskYesNoCancel, in order; when empty it takes the next of `answers` as Yes or No.
+    std::deque<YesNoCancel> choices;
     std::deque<std::optional<QString>> files;    // for the file dialogs; missing answers cancel
     std::vector<Event> events;
 
     bool AskYesNo(const QString& text) override;
+    YesNoCancel AskYesNoCancel(const QString& text) override;
     void ShowInformation(const QString& text) override;
     void ShowWarning(const QString& text) override;
     void ShowError(const QString& text) override;
