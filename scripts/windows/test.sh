@@ -14,4 +14,6 @@ cmake --build "$build"
 # each wait for the prefix to be made.
 scripts/windows/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+# One test at a time: the tests share the Wine prefix's registry, where a test home sets the
+# user's Desktop folder.
+ctest --test-dir "$build" --output-on-failure "$@"
