@@ -526,11 +526,15 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSpli
     return result;
 }
 
-InvoiceBuildResult BuildInvoiceDocument(const SalesList& list, const InvoiceSplit& split)
+namespace {
+
+// The document a writer puts into memory, or its failure.
+template <typename Write>
+InvoiceBuildResult BuildInMemory(const Write& write)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const InvoiceWriteResult written = WriteInvoiceDocument(list, split, buffer);
+    const InvoiceWriteResult written = write(buffer);
     InvoiceBuildResult result;
     result.failure = written.failure;
     result.writtenLines = written.writtenLines;
@@ -539,17 +543,16 @@ InvoiceBuildResult BuildInvoiceDocument(const SalesList& list, const InvoiceSpli
     return result;
 }
 
+} // namespace
+
+InvoiceBuildResult BuildInvoiceDocument(const SalesList& list, const InvoiceSplit& split)
+{
+    return BuildInMemory([&](QIODevice& device) { return WriteInvoiceDocument(list, split, device); });
+}
+
 InvoiceBuildResult BuildInvoiceDocument(const SalesList& list)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const InvoiceWriteResult written = WriteInvoiceDocument(list, buffer);
-    InvoiceBuildResult result;
-    result.failure = written.failure;
-    result.writtenLines = written.writtenLines;
-    if (!written.failure)
-        result.document = buffer.data();
-    return result;
+    return BuildInMemory([&](QIODevice& device) { return WriteInvoiceDocument(list, device); });
 }
 
 QString ExplainedFailureText(const InvoiceBuildFailure& failure)

@@ -2,6 +2,7 @@
 #include "goods/CatalogueErrorText.h"
 #include "goods/DatabaseError.h"
 #include "goods/GoodsDatabase.h"
+#include "support/SmallDisk.h"
 #include "support/GoodsDatabaseFile.h"
 #include "support/QtPrinters.h"
 
@@ -57,14 +58,10 @@ TEST(CatalogueErrorText, NamesTheFileSaysWhatToDoAndKeepsSqlitesText)
 TEST(CatalogueErrorText, AnImportOntoAFullDiskIsToldAndChangesNothing)
 {
     QTemporaryDir dir;
-    const QString mountPoint = dir.filePath(u"tiny"_s);
-    ASSERT_TRUE(QDir().mkpath(mountPoint));
-    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
+    const SmallDisk disk(dir.filePath(u"tiny"_s));
+    if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(u"umount"_s, {path}); }
-    } unmount{mountPoint};
+    const QString& mountPoint = disk.path();
 
     const QString path = mountPoint + u"/data.dll"_s;
     CreateGoodsDatabase(path);

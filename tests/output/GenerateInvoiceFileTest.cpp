@@ -1,6 +1,7 @@
 #include "invoice/SalesListView.h"
 #include "output/GenerateInvoiceFile.h"
 #include "output/SalesListBuilder.h"
+#include "support/SmallDisk.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedInteraction.h"
 
@@ -214,14 +215,10 @@ TEST_F(GenerateInvoiceFileTest, AWriteThatFailsPartWayLeavesTheEarlierFileUntouc
 // 64 KiB tmpfs, which only a user allowed to mount can make; elsewhere it is skipped.
 TEST_F(GenerateInvoiceFileTest, AFullDiskIsToldAsSuch)
 {
-    const QString mountPoint = Path(u"tiny"_s);
-    ASSERT_TRUE(QDir().mkpath(mountPoint));
-    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
+    const SmallDisk disk(Path(u"tiny"_s));
+    if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(u"umount"_s, {path}); }
-    } unmount{mountPoint};
+    const QString& mountPoint = disk.path();
 
     SalesList list = MakeSalesList(std::vector<LineFields>(600, DeskLine()));
     const QString target = mountPoint + u"/invoice.xml"_s;
