@@ -18,6 +18,11 @@ struct InvoiceHeader {
     // or it has more lines than MaxLinesPerInvoice (0: no cap), see SplitSalesList.
     bool SplitOverLimit = false;
     int MaxLinesPerInvoice = 0;
+    // Each line's policy columns (是否使用优惠政策, 零税率标识, 优惠政策说明, 差额税计算扣除额)
+    // written into Syyhzcbz, Lslbz, Yhzcsm and Kce; off writes the fixed "0", "", "", "0".
+    bool WritePolicyColumns = false;
+    // The invoice's remarks (Bz); empty writes an empty Bz, as files without remarks have.
+    QString Remarks;
 };
 
 // Input limits of the header fields, in bytes of GBK text.
@@ -29,6 +34,7 @@ struct HeaderLimits {
     static constexpr int Reviewer = 8;
     static constexpr int Payee = 8;
     static constexpr int CodeVersion = 20;
+    static constexpr int Remarks = 230;
 };
 
 // The five fixed choices of the invoice limit, spaces exactly as stored.

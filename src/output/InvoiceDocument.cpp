@@ -253,7 +253,7 @@ void BuildInvoiceFrame(pugi::xml_document& document, const InvoiceHeader& header
     writer.addElement(fp, "Gfsh", header.BuyerTaxNo);
     writer.addElement(fp, "Gfyhzh", header.BuyerBankAccount);
     writer.addElement(fp, "Gfdzdh", header.BuyerAddressPhone);
-    writer.addElement(fp, "Bz", {});
+    writer.addElement(fp, "Bz", header.Remarks);
     writer.addElement(fp, "Fhr", header.Reviewer);
     writer.addElement(fp, "Skr", header.Payee);
     writer.addElement(fp, "Spbmbbh", header.CodeVersion);
