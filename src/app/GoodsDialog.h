@@ -29,9 +29,13 @@ public:
 
     void Btn_SaveClick();
     void Btn_cancelClick();
+    // "查找编码": the official code chosen in CodeSearchDialog goes to the selected goods
+    // (税收分类编码 and 税收分类名称).
+    void btn_FindCodeClick();
 
     GridView* goodsTable;
     QCheckBox* overwriteOption;
+    QPushButton* btn_FindCode;
     QPushButton* Btn_Save;
     QPushButton* Btn_cancel;
 
@@ -41,6 +45,7 @@ private:
     GoodsRecordsModel* model_;
     // The goods the table shows, which a save writes.
     std::vector<GoodsRecord> goods_;
+    QString databasePath_;
 };
 
 } // namespace qelvano

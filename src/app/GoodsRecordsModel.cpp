@@ -40,4 +40,12 @@ void GoodsRecordsModel::setRecords(std::vector<GoodsRecord> records)
     endResetModel();
 }
 
+void GoodsRecordsModel::replaceRecord(int row, GoodsRecord record)
+{
+    if (row < 0 || row >= int(records_.size()))
+        return;
+    records_[std::size_t(row)] = std::move(record);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 } // namespace qelvano

@@ -19,6 +19,8 @@ public:
     QString displayText(int row, int column) const override;
 
     void setRecords(std::vector<GoodsRecord> records);
+    // One goods changed in place: the view keeps its order and selection.
+    void replaceRecord(int row, GoodsRecord record);
 
 protected:
     Qt::Alignment cellAlignment(int column) const override;

@@ -109,6 +109,20 @@ QString GridView::selectedText() const
     return text;
 }
 
+std::vector<int> GridView::selectedSourceRows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(proxy_->mapToSource(model()->index(r, range.left())).row());
+    if (rows.empty() && currentIndex().isValid())
+        rows.push_back(proxy_->mapToSource(currentIndex()).row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove(rows.begin(), rows.end(), -1), rows.end());
+    return rows;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     if (event == QKeySequence::Copy) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QTableView>
+#include <vector>
 
 namespace qelvano {
 
@@ -23,6 +24,9 @@ public:
     // The selected block of cells as text for the clipboard: rows in the order shown,
     // cells separated by tabs, as spreadsheets paste them.
     QString selectedText() const;
+    // The model's rows holding a selected cell, ascending; the current row when nothing is
+    // selected; none when there is no current row either.
+    std::vector<int> selectedSourceRows() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

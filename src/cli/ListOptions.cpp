@@ -31,6 +31,7 @@ void AddListOptions(QCommandLineParser& parser)
     parser.addOption(QCommandLineOption(u"tax-included"_s));
     parser.addOption(QCommandLineOption(u"tax-excluded"_s));
     parser.addOption(QCommandLineOption(u"limit-index"_s, QString(), u"N"_s));
+    parser.addOption(QCommandLineOption(u"policy-columns"_s));
     for (const HeaderOption& o : kHeaderOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), u"T"_s));
 }
@@ -66,6 +67,7 @@ ListOptions ReadListOptions(const QCommandLineParser& parser)
             throw UsageError{u"--limit-index 应为 0 到 4 / --limit-index must be 0 to 4"_s};
         options.header.LimitIndex = index;
     }
+    options.header.WritePolicyColumns = parser.isSet(u"policy-columns"_s);
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include "goods/OfficialCodeTable.h"
 #include "invoice/InvoiceHeader.h"
 #include "invoice/NumberText.h"
+#include "invoice/PolicyColumns.h"
 #include "invoice/SalesList.h"
 #include "output/ExtendedNumber.h"
 #include "output/GenerateInvoiceFile.h"
@@ -49,6 +50,8 @@ private:
     // Whether the build can turn the value to excluding tax with `divisor` (1 + rate).
     void checkExcludingTax(int column, Extended value, Extended divisor);
     void checkCode(std::optional<Extended> rate);
+    // The policy columns as the file would carry them, when the header asks for them.
+    void checkPolicy(std::optional<Extended> rate, std::optional<Extended> amount);
 
     const SalesList& list_;
     int line_;
@@ -132,6 +135,41 @@ void LineCheck::run()
             u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(line_ + 1));
     else
         checkCode(rate);
+    if (list_.Header.WritePolicyColumns)
+        checkPolicy(rate, amount);
+}
+
+void LineCheck::checkPolicy(std::optional<Extended> rate, std::optional<Extended> amount)
+{
+    // Each column on its own, so that a bad flag hides no bad mark.
+    const QString flag = list_.GetText(line_, PolicyFlag);
+    if (!PolicyFlagCode(flag))
+        add(PolicyFlag, FindingSeverity::Error, BadPolicyFlagMessage(flag));
+    const QString mark = list_.GetText(line_, ZeroRateMark);
+    if (!ZeroRateMarkCode(mark))
+        add(ZeroRateMark, FindingSeverity::Error, BadZeroRateMarkMessage(mark));
+    else if (rate && *rate == 0 && TrimControl(mark).isEmpty())
+        add(ZeroRateMark, FindingSeverity::Warning,
+            u"税率为0，但未填写零税率标识（0 出口零税率、1 免税、2 不征税、3 普通零税率）"_s);
+
+    const double deduction = PolicyDeduction(list_, line_);
+    if (!std::isfinite(deduction)) {
+        add(DeductionAmount, FindingSeverity::Error, u"差额税计算扣除额不是有效的数字"_s);
+        return;
+    }
+    if (deduction < 0) {
+        add(DeductionAmount, FindingSeverity::Error, u"差额税计算扣除额%1不能是负数"_s.arg(DeductionText(deduction)));
+        return;
+    }
+    // The deduction is taken from the amount including tax.
+    if (deduction == 0 || !amount || (!list_.PricesIncludeTax && !rate))
+        return;
+    Extended withTax = *amount;
+    if (!list_.PricesIncludeTax)
+        withTax = Extended(RoundDecimals(double(*amount * (1 + *rate)), 2));
+    if (Extended(deduction) > withTax + 1e-9L)
+        add(DeductionAmount, FindingSeverity::Error,
+            u"差额税计算扣除额%1大于该行的含税金额%2"_s.arg(DeductionText(deduction), TwoDecimalText(double(withTax))));
 }
 
 void LineCheck::checkCode(std::optional<Extended> rate)
@@ -157,6 +195,12 @@ void LineCheck::checkCode(std::optional<Extended> rate)
         return;
     }
     if (!rate || *rate < 0 || *rate > 1 || official->rates.isEmpty())
+        return;
+    // A zero rate with its zero-rate mark (免税, 不征税, ...) is the zero rate the mark names,
+    // whatever the code's ordinary rates are.
+    if (*rate == 0 && list_.Header.WritePolicyColumns
+        && !TrimControl(list_.GetText(line_, ZeroRateMark)).isEmpty()
+        && ZeroRateMarkCode(list_.GetText(line_, ZeroRateMark)))
         return;
     for (const QString& text : official->rates) {
         QString digits = text;
@@ -233,8 +277,18 @@ std::vector<Finding> CheckSalesList(const SalesList& list, OfficialCodeTable& co
         findings.push_back({-1, ColumnCaption(GoodsName), FindingSeverity::Error, NoSalesListMessage()});
         return findings;
     }
-    for (int i = first; i < end; ++i)
+    // Policy information the file will not carry is pointed out once, at its first line.
+    int unwrittenPolicy = -1;
+    for (int i = first; i < end && !list.Header.WritePolicyColumns && unwrittenPolicy < 0; ++i)
+        if (HasPolicyInformation(list, i))
+            unwrittenPolicy = i;
+    for (int i = first; i < end; ++i) {
         LineCheck(list, i, codes, findings).run();
+        if (i == unwrittenPolicy)
+            findings.push_back({i, ColumnCaption(PolicyFlag), FindingSeverity::Warning,
+                                u"清单填写了优惠政策信息，但开票设置中未勾选“写入优惠政策信息”：是否使用优惠政策、"
+                                "零税率标识、优惠政策说明和差额税计算扣除额都不会写入开票文件"_s});
+    }
     return findings;
 }
 

@@ -3,6 +3,7 @@
 #include "invoice/InvoiceLine.h"
 #include "invoice/InvoiceSplit.h"
 #include "invoice/NumberText.h"
+#include "invoice/PolicyColumns.h"
 #include "invoice/SalesList.h"
 #include "output/ExtendedNumber.h"
 #include "output/GbkXmlOutput.h"
@@ -153,8 +154,8 @@ public:
     }
 
     // Fills the tree from line i of the list, written at `position`; with `part`, from that
-    // part of the divided line.
-    void fill(const SalesList& list, int i, int position, const LinePart* part = nullptr);
+    // part of the divided line, whose share of the line's deduction is `partDeduction`.
+    void fill(const SalesList& list, int i, int position, const LinePart* part = nullptr, double partDeduction = 0);
     pugi::xml_node sph() const { return sph_; }
 
 private:
@@ -175,6 +176,9 @@ private:
             setter_.set(texts_[text], list.GetText(line, column));
         }
     }
+    // Syyhzcbz, Lslbz, Yhzcsm and Kce from the line's policy columns; a value outside its
+    // set stops the build.
+    void fillPolicy(const SalesList& list, int i, const LinePart* part, double partDeduction);
     void setNumber(Text text, Extended value)
     {
         char digits[kEighteenDigitChars];
@@ -187,7 +191,7 @@ private:
     TextSetter setter_;
 };
 
-void GoodsLineTree::fill(const SalesList& list, int i, int position, const LinePart* part)
+void GoodsLineTree::fill(const SalesList& list, int i, int position, const LinePart* part, double partDeduction)
 {
     const bool includesTax = list.PricesIncludeTax;
     char digits[24];
@@ -232,6 +236,41 @@ void GoodsLineTree::fill(const SalesList& list, int i, int position, const LineP
                          TaxClassCode}};
     setter_.set(texts_[Spbm], ClassCodeText(list.GetText(i, TaxClassCode)));
     setField(Qyspbm, list, i, OwnCode);
+    if (list.Header.WritePolicyColumns)
+        fillPolicy(list, i, part, partDeduction);
+}
+
+void GoodsLineTree::fillPolicy(const SalesList& list, int i, const LinePart* part, double partDeduction)
+{
+    const auto read = ReadPolicyColumns(list, i);
+    if (const PolicyProblem* problem = std::get_if<PolicyProblem>(&read))
+        BadValue(problem->message, i, problem->column, InvoiceBuildFailure::Reason::OutOfSet);
+    const PolicyValues& values = std::get<PolicyValues>(read);
+    texts_[Syyhzcbz].set_value(values.flag == u"1" ? "1" : "0");
+    setter_.set(texts_[Lslbz], values.zeroRateMark);
+    setter_.set(texts_[Yhzcsm], values.note);
+    setter_.set(texts_[Kce], DeductionText(part ? partDeduction : values.deduction));
+}
+
+// The share of its line's deduction that a part of a divided line carries: each invoice
+// deducts from its own part of the amount, and the parts' deductions add up to the line's.
+double PieceDeduction(const SalesList& list, const InvoiceSplit& split, const InvoicePiece& piece)
+{
+    if (piece.part < 0)
+        return 0;
+    const auto read = ReadPolicyColumns(list, piece.line);
+    const PolicyValues* values = std::get_if<PolicyValues>(&read);
+    if (!values || values->deduction == 0)
+        return 0; // a bad value is reported when the line is filled
+    const std::vector<LinePart>& parts = split.parts.at(piece.line);
+    long long before = 0;
+    long long whole = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (int(k) < piece.part)
+            before += parts[k].amountCents;
+        whole += parts[k].amountCents;
+    }
+    return PartDeduction(values->deduction, before, parts[std::size_t(piece.part)].amountCents, whole);
 }
 
 // The invoice without its goods lines: the declaration, Kp, and Spxx left empty.
@@ -503,7 +542,8 @@ InvoiceWriteResult WriteInvoiceDocument(const SalesList& list, const InvoiceSpli
             [&](GoodsLineTree& line, int k) {
                 const int at = begin + k - invoiceStart[std::size_t(invoice)];
                 const InvoicePiece& piece = split.invoices[std::size_t(invoice)].pieces[std::size_t(at)];
-                line.fill(list, piece.line, at + 1, split.Part(piece));
+                line.fill(list, piece.line, at + 1, split.Part(piece),
+                          list.Header.WritePolicyColumns ? PieceDeduction(list, split, piece) : 0);
             },
             [&](int k) -> std::string_view {
                 if (begin + k == invoiceStart[std::size_t(invoice) + 1])
@@ -572,6 +612,9 @@ QString ExplainedFailureText(const InvoiceBuildFailure& failure)
         break;
     case InvoiceBuildFailure::Reason::Arithmetic:
         sentence = where + u"无法按税率换算为不含税的数值，请检查该行的税率："_s;
+        break;
+    case InvoiceBuildFailure::Reason::OutOfSet:
+        sentence = where + u"填写的值开票软件不能识别："_s;
         break;
     default:
         sentence = where + u"不是有效的数字："_s;

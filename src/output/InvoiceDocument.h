@@ -14,9 +14,10 @@ struct InvoiceSplit;
 // box and every other failure in an error box.
 struct InvoiceBuildFailure {
     enum class Kind { MissingClassCode, BadValue };
-    // What went wrong with a BadValue: the field is empty, its text is not a number, or
-    // turning it into the amount excluding tax failed.
-    enum class Reason { None, Empty, NotANumber, Arithmetic };
+    // What went wrong with a BadValue: the field is empty, its text is not a number,
+    // turning it into the amount excluding tax failed, or a policy column holds a value
+    // the invoicing software does not know.
+    enum class Reason { None, Empty, NotANumber, Arithmetic, OutOfSet };
     Kind kind;
     QString message;
     int line = -1;   // the list's line, 0-based; -1 when no line is to blame

@@ -69,6 +69,34 @@ TEST(CheckCommand, ExitStatusTellsTheWorstFinding)
     }
 }
 
+TEST(CheckCommand, PolicyColumnsAreCheckedWhenTheFileWouldCarryThem)
+{
+    const QStringList arguments{u"check"_s, Fixture("policy-findings.xlsx"), u"--tax-included"_s, u"--buyer-name"_s,
+                                u"甲公司"_s};
+    const CliRun with = RunCli(arguments + QStringList{u"--policy-columns"_s});
+    EXPECT_EQ(with.exitCode, 1) << with.err.toStdString();
+    const QString rateWarning = u"\t税率\t警告\t税率0%不是税收分类编码“1010112010000000000”（萝卜等根菜类蔬菜）的税率（9%）\n"_s;
+    EXPECT_EQ(with.out,
+              u"3\t是否使用优惠政策\t错误\t是否使用优惠政策“Y”应为0（不使用）或1（使用）\n"_s
+              + u"4"_s + rateWarning
+              + u"4\t零税率标识\t警告\t税率为0，但未填写零税率标识（0 出口零税率、1 免税、2 不征税、3 普通零税率）\n"
+                "5\t差额税计算扣除额\t错误\t差额税计算扣除额100.01大于该行的含税金额100.00\n"_s
+              + u"6"_s + rateWarning
+              + u"6\t零税率标识\t错误\t零税率标识“免税”应为空，或0（出口零税率）、1（免税）、2（不征税）、3（普通零税率）之一\n"_s);
+
+    // Not written: the policy values are no error, and it is said once that they are left out.
+    const CliRun without = RunCli(arguments);
+    EXPECT_EQ(without.exitCode, 3) << without.out.toStdString();
+    EXPECT_TRUE(without.out.startsWith(u"1"_s + rateWarning
+                                       + u"1\t是否使用优惠政策\t警告\t清单填写了优惠政策信息，但开票设置中未勾选“写入优惠政策信息”"_s))
+        << without.out.toStdString();
+    EXPECT_EQ(without.out.count(u"写入优惠政策信息"_s), 1);
+
+    const CliRun clean = RunCli({u"check"_s, Fixture("policy-clean.xlsx"), u"--tax-included"_s, u"--buyer-name"_s,
+                                 u"甲公司"_s, u"--policy-columns"_s});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString();
+}
+
 // The shipped code table beside the program.
 TEST(CodesCommand, SearchesTheShippedTable)
 {

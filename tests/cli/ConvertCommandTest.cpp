@@ -119,6 +119,48 @@ TEST(ConvertCommand, WritesTheSameFileAsTheWindowAndKeepsAnEarlierOneOnFailure)
     EXPECT_EQ(ReadAll(output), bytes);
 }
 
+TEST(ConvertCommand, PolicyColumnsOnlyWhenAskedFor)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"policy.xml"_s);
+    const QStringList arguments{Fixture("policy-clean.xlsx"), u"--tax-included"_s, u"-o"_s, output};
+
+    ASSERT_EQ(Convert(arguments).exitCode, 0);
+    const QByteArray without = ReadAll(output);
+    EXPECT_EQ(without.count("<Syyhzcbz>0</Syyhzcbz>"), 2);
+    EXPECT_EQ(without.count("<Kce>0</Kce>"), 2);
+    EXPECT_EQ(without.count("<Lslbz></Lslbz>"), 2);
+
+    const CliRun run = Convert(arguments + QStringList{u"--policy-columns"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray with = ReadAll(output);
+    // 萝卜: tax-exempt under a policy; 旅游服务: 800 deducted from its 1,060 with tax.
+    const auto elements = [](std::initializer_list<const char*> texts) {
+        QByteArrayList list;
+        for (const char* text : texts)
+            list << QByteArray(text);
+        return list.join("\r\n            "); // the depth of a goods line's elements
+    };
+    EXPECT_TRUE(with.contains(elements({"<Syyhzcbz>1</Syyhzcbz>", "<Kce>0</Kce>", "<Lslbz>1</Lslbz>",
+                                        "<Yhzcsm>\xc3\xe2\xcb\xb0</Yhzcsm>"}))); // 免税 in GBK
+    EXPECT_TRUE(with.contains(elements({"<Syyhzcbz>0</Syyhzcbz>", "<Kce>800</Kce>", "<Lslbz></Lslbz>",
+                                        "<Yhzcsm></Yhzcsm>"})));
+    // Everything else as without the option.
+    QByteArray withoutPolicy = with;
+    withoutPolicy.replace("<Syyhzcbz>1</Syyhzcbz>", "<Syyhzcbz>0</Syyhzcbz>")
+        .replace("<Kce>800</Kce>", "<Kce>0</Kce>")
+        .replace("<Lslbz>1</Lslbz>", "<Lslbz></Lslbz>")
+        .replace("<Yhzcsm>\xc3\xe2\xcb\xb0</Yhzcsm>", "<Yhzcsm></Yhzcsm>");
+    EXPECT_EQ(withoutPolicy, without);
+
+    // A flag the invoicing software does not know stops the file.
+    const CliRun bad = Convert({Fixture("policy-findings.xlsx"), u"--tax-included"_s, u"-o"_s, output,
+                                u"--policy-columns"_s});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(u"是否使用优惠政策“Y”应为0（不使用）或1（使用）"_s)) << bad.err.toStdString();
+    EXPECT_EQ(ReadAll(output), with);
+}
+
 TEST(ConvertCommand, HelpIsInChineseAndEnglish)
 {
     const CliRun run = Convert({u"--help"_s});

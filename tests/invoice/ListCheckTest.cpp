@@ -249,3 +249,88 @@ TEST(ListCheck, BuyerAndLimitWarnings)
         }
     }
 }
+
+TEST(ListCheck, PolicyColumnsWhenTheFileCarriesThem)
+{
+    struct Case {
+        const char* what;
+        Fields changes;
+        bool includesTax;
+        QStringList expected; // "column|severity|message" of every finding
+    };
+    const Case cases[] = {
+        {"nothing filled in", {}, true, {}},
+        {"flag 1 with a note", {{PolicyFlag, u"1"_s}, {PolicyNote, u"免税"_s}}, true, {}},
+        {"flag typed as 是 and 否", {{PolicyFlag, u" 是 "_s}}, true, {}},
+        {"flag outside 0 and 1", {{PolicyFlag, u"2"_s}}, true,
+         {u"是否使用优惠政策|错误|是否使用优惠政策“2”应为0（不使用）或1（使用）"_s}},
+        {"flag and mark both wrong",
+         {{PolicyFlag, u"Y"_s}, {ZeroRateMark, u"免税"_s}},
+         true,
+         {u"是否使用优惠政策|错误|是否使用优惠政策“Y”应为0（不使用）或1（使用）"_s,
+          u"零税率标识|错误|零税率标识“免税”应为空，或0（出口零税率）、1（免税）、2（不征税）、3（普通零税率）之一"_s}},
+        {"a zero rate with its mark is no other rate of the code",
+         {{ZeroRateMark, u"3"_s}, {TaxRate, u"0"_s}, {TaxClassCode, u"3040201010000000000"_s}}, true, {}},
+        {"tax-exempt", {{ZeroRateMark, u"1"_s}, {TaxRate, u"0"_s}, {PolicyFlag, u"1"_s}, {PolicyNote, u"免税"_s}}, true, {}},
+        {"mark 4", {{ZeroRateMark, u"4"_s}}, true,
+         {u"零税率标识|错误|零税率标识“4”应为空，或0（出口零税率）、1（免税）、2（不征税）、3（普通零税率）之一"_s}},
+        {"rate 0 without a mark",
+         {{TaxRate, u"0"_s}, {TaxClassCode, u"3040201010000000000"_s}},
+         true,
+         {u"税率|警告|税率0%不是税收分类编码“3040201010000000000”（软件开发服务）的税率（6%）"_s,
+          u"零税率标识|警告|税率为0，但未填写零税率标识（0 出口零税率、1 免税、2 不征税、3 普通零税率）"_s}},
+        {"deduction equal to the amount", {{DeductionAmount, 21.8}}, true, {}},
+        {"deduction a cent above the amount", {{DeductionAmount, 21.81}}, true,
+         {u"差额税计算扣除额|错误|差额税计算扣除额21.81大于该行的含税金额21.80"_s}},
+        // 21.80 without tax is 23.76 with 9 %
+        {"excluding tax: compared with the amount with tax", {{DeductionAmount, 23.76}}, false, {}},
+        {"excluding tax: above the amount with tax", {{DeductionAmount, 23.77}}, false,
+         {u"差额税计算扣除额|错误|差额税计算扣除额23.77大于该行的含税金额23.76"_s}},
+        {"negative deduction", {{DeductionAmount, -1.0}}, true,
+         {u"差额税计算扣除额|错误|差额税计算扣除额-1不能是负数"_s}},
+    };
+    for (const Case& c : cases) {
+        SalesList list = ListOf({c.changes}, c.includesTax);
+        list.Header.WritePolicyColumns = true;
+        QStringList got;
+        for (const Finding& f : Check(list))
+            got.append(f.column + u'|' + SeverityText(f.severity) + u'|' + f.message);
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(ListCheck, PolicyInformationTheFileWillNotCarryIsOneWarning)
+{
+    // Values the file would refuse are no error while the columns are not written.
+    SalesList list = ListOf({{}, {{PolicyFlag, u"否"_s}}, {{ZeroRateMark, u"9"_s}}, {{DeductionAmount, 1e6}}});
+    std::vector<Finding> findings = Check(list);
+    ASSERT_EQ(findings.size(), 1u) << Describe(findings).toStdString();
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_EQ(findings[0].column, u"是否使用优惠政策"_s);
+    EXPECT_EQ(findings[0].severity, FindingSeverity::Warning);
+
+    // A flag of 0 alone is no policy information.
+    EXPECT_TRUE(Check(ListOf({{{PolicyFlag, u"0"_s}}, {{PolicyFlag, u"否"_s}}})).empty());
+
+    list.Header.WritePolicyColumns = true;
+    findings = Check(list);
+    ASSERT_EQ(findings.size(), 2u) << Describe(findings).toStdString();
+    EXPECT_EQ(findings[0].column, u"零税率标识"_s);
+    EXPECT_EQ(findings[1].column, u"差额税计算扣除额"_s);
+}
+
+// A policy value the file cannot carry stops the build with the check's own message.
+TEST(ListCheck, TheBuildStopsAtAPolicyValueTheCheckCallsAnError)
+{
+    for (const Fields& changes : {Fields{{PolicyFlag, u"2"_s}}, Fields{{ZeroRateMark, u"x"_s}}}) {
+        SalesList list = ListOf({{}, changes});
+        list.Header.WritePolicyColumns = true;
+        const InvoiceBuildResult built = BuildInvoiceDocument(list);
+        ASSERT_TRUE(built.failure.has_value());
+        EXPECT_EQ(built.failure->line, 1);
+        const std::vector<Finding> findings = Check(list);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].message, built.failure->message);
+        EXPECT_EQ(findings[0].line, 1);
+    }
+}

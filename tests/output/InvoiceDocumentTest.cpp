@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 
 using namespace qelvano;
@@ -162,6 +163,97 @@ TEST(InvoiceDocument, FailuresCarryTheirMessageAndTheFirstOneWins)
         ASSERT_TRUE(result.failure.has_value()) << c.what;
         EXPECT_EQ(result.failure->kind, c.kind) << c.what;
         EXPECT_EQ(result.failure->message, c.message) << c.what;
+    }
+}
+
+TEST(InvoiceDocument, PolicyColumnsAreWrittenWhenTheHeaderAsks)
+{
+    struct Case {
+        const char* what;
+        bool includesTax;
+        LineFields changes;
+        // Syyhzcbz, Lslbz, Yhzcsm, Kce
+        std::array<const char*, 4> expected;
+    };
+    const FieldValue null;
+    const Case cases[] = {
+        {"nothing filled in", true, {}, {"0", "", "", "0"}},
+        {"flag 1, tax-exempt, note", true, {{PolicyFlag, u"1"_s}, {ZeroRateMark, u"1"_s}, {PolicyNote, u"免税"_s}},
+         {"1", "1", "免税", "0"}},
+        {"flag as a number cell", true, {{PolicyFlag, 1.0}}, {"1", "", "", "0"}},
+        {"是 and 否 as 1 and 0", true, {{PolicyFlag, u" 是"_s}}, {"1", "", "", "0"}},
+        {"否", true, {{PolicyFlag, u"否"_s}, {ZeroRateMark, u" 3 "_s}}, {"0", "3", "", "0"}},
+        {"export zero rate", true, {{ZeroRateMark, u"0"_s}}, {"0", "0", "", "0"}},
+        {"note kept as typed", true, {{PolicyNote, u" 简易征收 & 5% "_s}}, {"0", "", " 简易征收 & 5% ", "0"}},
+        // The deduction is taken from the amount with tax: written as typed, not divided by 1 + rate.
+        {"deduction, tax included", true, {{DeductionAmount, 50.0}}, {"0", "", "", "50"}},
+        {"deduction, tax excluded", false, {{DeductionAmount, 50.0}}, {"0", "", "", "50"}},
+        {"deduction rounded to cents", true, {{DeductionAmount, 12.345}}, {"0", "", "", "12.35"}},
+        {"empty deduction", true, {{DeductionAmount, null}}, {"0", "", "", "0"}},
+    };
+    for (const Case& c : cases) {
+        SalesList list = MakeSalesList({With(DeskLine(), c.changes)}, c.includesTax);
+        list.Header.WritePolicyColumns = true;
+        const InvoiceBuildResult result = Build(list);
+        ASSERT_TRUE(result.document.has_value()) << c.what;
+        const auto lines = GoodsLines(*result.document);
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        const char* names[] = {"Syyhzcbz", "Lslbz", "Yhzcsm", "Kce"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(lines[0].at(QString::fromLatin1(names[k])), QString::fromUtf8(c.expected[std::size_t(k)]))
+                << c.what << ": " << names[k];
+        // The other elements are those of a file without policy columns.
+        list.Header.WritePolicyColumns = false;
+        auto without = GoodsLines(*Build(list).document);
+        for (const char* name : names)
+            without[0].erase(QString::fromLatin1(name));
+        for (const auto& [name, text] : without[0])
+            EXPECT_EQ(lines[0].at(name), text) << c.what << ": " << name.toStdString();
+    }
+}
+
+TEST(InvoiceDocument, WithoutThePolicyChoiceTheFileIsTodaysToTheByte)
+{
+    SalesList list = WorkedExample();
+    list.SetValue(0, PolicyFlag, u"1"_s);
+    list.SetValue(0, ZeroRateMark, u"1"_s);
+    list.SetValue(0, PolicyNote, u"免税"_s);
+    list.SetValue(0, DeductionAmount, 5.0);
+    QFile expected(QStringLiteral(QELVANO_FIXTURES_DIR "/output/worked-example.xml"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(*Build(list).document, expected.readAll());
+}
+
+TEST(InvoiceDocument, APolicyValueOutsideItsSetStopsTheBuild)
+{
+    struct Case {
+        LineFields changes;
+        int column;
+        QString message;
+    };
+    const Case cases[] = {
+        {{{PolicyFlag, u"Y"_s}}, PolicyFlag, u"是否使用优惠政策“Y”应为0（不使用）或1（使用）"_s},
+        {{{PolicyFlag, 2.0}}, PolicyFlag, u"是否使用优惠政策“2”应为0（不使用）或1（使用）"_s},
+        {{{ZeroRateMark, u"免税"_s}}, ZeroRateMark,
+         u"零税率标识“免税”应为空，或0（出口零税率）、1（免税）、2（不征税）、3（普通零税率）之一"_s},
+        {{{ZeroRateMark, u"12"_s}}, ZeroRateMark,
+         u"零税率标识“12”应为空，或0（出口零税率）、1（免税）、2（不征税）、3（普通零税率）之一"_s},
+    };
+    for (const Case& c : cases) {
+        SalesList list = MakeSalesList({DeskLine(), With(DeskLine(), c.changes)});
+        list.Header.WritePolicyColumns = true;
+        const InvoiceBuildResult result = Build(list);
+        ASSERT_TRUE(result.failure.has_value()) << c.message.toStdString();
+        EXPECT_FALSE(result.document.has_value());
+        EXPECT_EQ(result.failure->kind, InvoiceBuildFailure::Kind::BadValue);
+        EXPECT_EQ(result.failure->line, 1);
+        EXPECT_EQ(result.failure->column, c.column);
+        EXPECT_EQ(result.failure->message, c.message);
+        EXPECT_TRUE(ExplainedFailureText(*result.failure).startsWith(u"开票清单第 2 行的【"_s + ColumnCaption(c.column)))
+            << ExplainedFailureText(*result.failure).toStdString();
+        // Not written, not read.
+        list.Header.WritePolicyColumns = false;
+        EXPECT_TRUE(Build(list).document.has_value());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -260,6 +261,32 @@ TEST(InvoiceSplitDocument, ChoiceOffOrNotNeededGivesTodaysBytes)
         EXPECT_FALSE(split.Applies());
         EXPECT_EQ(*BuildInvoiceDocument(list, split).document, *BuildInvoiceDocument(list).document);
     }
+}
+
+// A divided line's deduction is shared by its parts in proportion to their amounts, to the
+// cent, adding up to the line's.
+TEST(InvoiceSplitDocument, ADividedLineSharesItsDeductionAmongItsParts)
+{
+    SalesList list = SplitList({Goods(300), With(Goods(2500.5), {{DeductionAmount, 1000.01}})}, true, 0, 0);
+    list.Header.WritePolicyColumns = true;
+    const InvoiceSplit split = SplitSalesList(list);
+    const InvoiceBuildResult built = BuildInvoiceDocument(list, split);
+    ASSERT_TRUE(built.document);
+    const auto [zsl, invoices] = ReadInvoices(*built.document);
+    long long deductionCents = 0;
+    int parts = 0;
+    for (const auto& invoice : invoices) {
+        for (const auto& line : invoice.lines) {
+            const double kce = line.at(u"Kce"_s).toDouble();
+            EXPECT_EQ(RoundDecimals(kce, 2), kce) << line.at(u"Kce"_s).toStdString();
+            deductionCents += std::llround(kce * 100);
+            // No part deducts more than its own amount with tax.
+            EXPECT_LE(kce, line.at(u"Je"_s).toDouble() * 1.13 + 0.01);
+            parts += line.at(u"Kce"_s) != u"0"_s;
+        }
+    }
+    EXPECT_EQ(deductionCents, 100001);
+    EXPECT_GE(parts, 3);
 }
 
 TEST(InvoiceSplitDocument, FailuresNameTheLineByItsPositionInTheList)
