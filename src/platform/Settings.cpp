@@ -26,6 +26,7 @@ StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header)
     header.CodeVersion = settings.ReadString(kSetup, u"SPBMBBH"_s, u"28.0"_s);
     header.SplitOverLimit = settings.ReadInteger(kSetup, u"CXEZDCF"_s, 0) != 0;
     header.MaxLinesPerInvoice = std::clamp(settings.ReadInteger(kSetup, u"MZZDHS"_s, 0), 0, kMaxLinesPerInvoiceSetting);
+    header.WritePolicyColumns = settings.ReadInteger(kSetup, u"XRYHZCXX"_s, 0) != 0;
     return folders;
 }
 
@@ -42,6 +43,7 @@ void SaveSettings(IniFile& settings, const SalesList& list)
     settings.WriteString(kSetup, u"SPBMBBH"_s, list.Header.CodeVersion);
     settings.WriteInteger(kSetup, u"CXEZDCF"_s, list.Header.SplitOverLimit ? 1 : 0);
     settings.WriteInteger(kSetup, u"MZZDHS"_s, list.Header.MaxLinesPerInvoice);
+    settings.WriteInteger(kSetup, u"XRYHZCXX"_s, list.Header.WritePolicyColumns ? 1 : 0);
 }
 
 } // namespace qelvano

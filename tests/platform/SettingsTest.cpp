@@ -72,7 +72,8 @@ TEST_F(SettingsTest, SavingWritesTheKeysUnderTheirConditions)
     list.Header.CodeVersion = QString();
     SaveSettings(ini, list);
     EXPECT_EQ(ReadFile(path), EncodeGbk(QStringLiteral("[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n\n"
-                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nCXEZDCF=0\nMZZDHS=0\n")));
+                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nCXEZDCF=0\nMZZDHS=0\n"
+                                                       "XRYHZCXX=0\n")));
 
     // Empty texts come back empty, not as their defaults.
     InvoiceHeader header;
@@ -127,4 +128,22 @@ TEST_F(SettingsTest, SplitChoiceIsSavedAndRestored)
         EXPECT_EQ(header.SplitOverLimit, c.splitRead) << (c.stored ? c.stored : "saved");
         EXPECT_EQ(header.MaxLinesPerInvoice, c.maxLinesRead) << (c.stored ? c.stored : "saved");
     }
+}
+
+TEST_F(SettingsTest, PolicyColumnsChoiceIsSavedAndRestoredOffByDefault)
+{
+    InvoiceHeader header;
+    LoadSettings(ini, header);
+    EXPECT_FALSE(header.WritePolicyColumns);
+    for (const bool on : {true, false}) {
+        SalesList list;
+        list.Header.WritePolicyColumns = on;
+        SaveSettings(ini, list);
+        InvoiceHeader read;
+        LoadSettings(ini, read);
+        EXPECT_EQ(read.WritePolicyColumns, on);
+    }
+    WriteFile(path, "[FPSetup]\nXRYHZCXX=yes\n");
+    LoadSettings(ini, header);
+    EXPECT_FALSE(header.WritePolicyColumns);
 }
