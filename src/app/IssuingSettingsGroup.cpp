@@ -41,6 +41,11 @@ IssuingSettingsGroup::IssuingSettingsGroup(InvoiceHeader& header, QWidget* paren
     Edit_MZZDHS->setRange(0, kMaxLinesPerInvoiceSetting);
     Edit_MZZDHS->setSpecialValueText(u"不限"_s);
     Edit_MZZDHS->setGeometry(108, 150, 73, kFieldHeight);
+    Check_XRYHZCXX = new QCheckBox(u"写入优惠政策信息"_s, this);
+    Check_XRYHZCXX->move(21, 176);
+    Check_XRYHZCXX->adjustSize();
+    Check_XRYHZCXX->setToolTip(u"勾选后，清单的是否使用优惠政策、零税率标识、优惠政策说明和差额税计算扣除额（J 到 M 列）"
+                               "写入开票文件；不勾选时写入固定的“不使用、空、空、0”。"_s);
 
     // Placeholder texts of the layout; start-up replaces them before the window shows.
     Edit_FHR->setText(u"复核人"_s);
@@ -62,6 +67,7 @@ IssuingSettingsGroup::IssuingSettingsGroup(InvoiceHeader& header, QWidget* paren
         header_.SplitOverLimit = on;
         emit splitChanged();
     });
+    connect(Check_XRYHZCXX, &QCheckBox::toggled, this, [this](bool on) { header_.WritePolicyColumns = on; });
     connect(Edit_MZZDHS, &QSpinBox::valueChanged, this, [this](int lines) {
         header_.MaxLinesPerInvoice = lines;
         emit splitChanged();
@@ -82,6 +88,8 @@ void IssuingSettingsGroup::showSettings(const InvoiceHeader& loaded)
     Check_CXEZDCF->setChecked(loaded.SplitOverLimit);
     header_.SplitOverLimit = loaded.SplitOverLimit;
     header_.MaxLinesPerInvoice = loaded.MaxLinesPerInvoice;
+    Check_XRYHZCXX->setChecked(loaded.WritePolicyColumns);
+    header_.WritePolicyColumns = loaded.WritePolicyColumns;
 }
 
 } // namespace qelvano

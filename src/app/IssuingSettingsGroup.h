@@ -30,6 +30,7 @@ public:
     QLineEdit* Edit_SPBMBBH;
     QCheckBox* Check_CXEZDCF; // 超限额自动拆分
     QSpinBox* Edit_MZZDHS;    // 每张最多行数, 0 for no cap
+    QCheckBox* Check_XRYHZCXX; // 写入优惠政策信息
 
 signals:
     // The invoice limit was chosen anew.

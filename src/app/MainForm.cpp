@@ -2,6 +2,8 @@
 
 #include "app/BuyerDataGroup.h"
 #include "app/ElidedLabel.h"
+#include "app/CheckBeforeGenerating.h"
+#include "app/CodeSearchDialog.h"
 #include "app/FindingsDialog.h"
 #include "app/FormWidgets.h"
 #include "app/GoodsDialog.h"
@@ -125,6 +127,7 @@ void TmainForm::BuildLayout()
     btn_ZDFM = salesPanel_->btn_ZDFM;
     Btn_exit = salesPanel_->Btn_exit;
     btn_Check = salesPanel_->btn_Check;
+    btn_CZBM = salesPanel_->btn_CZBM;
     Edit_GFMC = buyerGroup_->Edit_GFMC;
     Edit_GFSH = buyerGroup_->Edit_GFSH;
     Edit_GFDZDH = buyerGroup_->Edit_GFDZDH;
@@ -135,6 +138,7 @@ void TmainForm::BuildLayout()
     Edit_SPBMBBH = settingsGroup_->Edit_SPBMBBH;
     Check_CXEZDCF = settingsGroup_->Check_CXEZDCF;
     Edit_MZZDHS = settingsGroup_->Edit_MZZDHS;
+    Check_XRYHZCXX = settingsGroup_->Check_XRYHZCXX;
     Edit_JeHJ = salesPanel_->Edit_JeHJ;
     Edit_JeBhsHJ = salesPanel_->Edit_JeBhsHJ;
     Edit_SeHJ = salesPanel_->Edit_SeHJ;
@@ -150,7 +154,7 @@ void TmainForm::BuildLayout()
 QWidget* TmainForm::BuildHeaderStrip()
 {
     auto* strip = new QWidget;
-    strip->setFixedHeight(180);
+    strip->setFixedHeight(202);
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -183,6 +187,7 @@ void TmainForm::ConnectCommands()
     connect(btn_ZDFM, &QPushButton::clicked, this, [this] { btn_ZDFMClick(); });
     connect(Btn_exit, &QPushButton::clicked, this, [this] { btn_exitClick(); });
     connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
+    connect(btn_CZBM, &QPushButton::clicked, this, [this] { btn_CZBMClick(); });
     // The grid follows the issuing settings that change the limit test or the split.
     connect(settingsGroup_, &IssuingSettingsGroup::limitChanged, this, [this] {
         salesPanel_->ShowLimitState();
@@ -287,7 +292,20 @@ void TmainForm::Btn_importClick()
 
 void TmainForm::Btn_OutputClick()
 {
-    RunCommand([this] { GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true); });
+    RunCommand([this] {
+        const auto showLine = [this](int line) {
+            gridLevels->setCurrentWidget(salesPanel_->salesGrid());
+            salesPanel_->showLine(line);
+        };
+        FindingsReview review = environment_.reviewFindings;
+        if (!review)
+            review = [this](const std::vector<Finding>& findings, const std::function<void(int)>& show) {
+                return FindingsDialog::ReviewBeforeGenerating(findings, show, this);
+            };
+        if (!CheckBeforeGenerating(list_, database_.path(), review, showLine))
+            return;
+        GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true);
+    });
 }
 
 void TmainForm::btn_DRSPClick()
@@ -374,6 +392,28 @@ void TmainForm::btn_CheckClick()
         findingsDialog_->setFindings(findings);
         findingsDialog_->show();
         findingsDialog_->raise();
+    });
+}
+
+void TmainForm::btn_CZBMClick()
+{
+    RunCommand([this] {
+        const std::vector<int> lines = salesPanel_->selectedLines();
+        if (lines.empty()) {
+            ui_.ShowInformation(list_.LineCount() == 0
+                                    ? NoSalesListMessage()
+                                    : u"请先在“开票销货清单”中选中要设置编码的行（可按住 Ctrl 或 Shift 选中多行）。"_s);
+            return;
+        }
+        DatabaseCodeTable codes(database_.path());
+        CodeSearchDialog dialog([&codes](const QString& text, int limit) { return codes.Search(text, limit); },
+                                lines.size() == 1 ? u"选中的第 %1 行"_s.arg(lines[0] + 1)
+                                                  : u"选中的 %1 行"_s.arg(lines.size()),
+                                this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+            return;
+        salesPanel_->setClassCode(lines, *dialog.chosen());
+        gridLevels->setCurrentWidget(salesPanel_->salesGrid());
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CheckBeforeGenerating.h"
 #include "goods/GoodsDatabase.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +42,9 @@ struct AppEnvironment {
     QString databasePath;
     // Starts the one update check of a run; none when empty (tests).
     std::function<void(QWidget* window, UserInteraction& ui, const QString& currentVersion)> startUpdateCheck;
+    // Shows the findings before "生成开票文件" makes the file; the findings dialog with
+    // "仍然生成" and "返回修改" when empty. Tests script it.
+    FindingsReview reviewFindings;
 
     static AppEnvironment ForThisProgram();
 };
@@ -67,6 +72,8 @@ public:
     void btn_exitClick();
     // "开票前检查": every finding of the list in the findings dialog.
     void btn_CheckClick();
+    // "查找编码": a code of the official table, found as the user types, set on the selected lines.
+    void btn_CZBMClick();
     FindingsDialog* findingsDialog() const { return findingsDialog_; }
 
     SalesList& salesList() { return list_; }
@@ -94,6 +101,7 @@ public:
     QPushButton* btn_ZDFM;
     QPushButton* Btn_exit;
     QPushButton* btn_Check;
+    QPushButton* btn_CZBM;
     // "发 票 信 息": "购货单位", "开票设置" and "发票金额、税额".
     QLineEdit* Edit_GFMC;
     QLineEdit* Edit_GFSH;
@@ -105,6 +113,7 @@ public:
     QLineEdit* Edit_SPBMBBH;
     QCheckBox* Check_CXEZDCF;  // 超限额自动拆分
     QSpinBox* Edit_MZZDHS;     // 每张最多行数, 0 for no cap
+    QCheckBox* Check_XRYHZCXX; // 写入优惠政策信息
     QLineEdit* Edit_JeHJ;
     QLineEdit* Edit_JeBhsHJ;
     QLineEdit* Edit_SeHJ;

@@ -4,6 +4,7 @@
 #include "app/GridSortProxy.h"
 #include "app/GridView.h"
 #include "app/SalesLinesModel.h"
+#include "goods/OfficialCodeTable.h"
 #include "invoice/InvoiceSplit.h"
 #include "invoice/NumberText.h"
 #include "invoice/SalesList.h"
@@ -50,7 +51,9 @@ void SalesListPanel::BuildCommandBar()
     Btn_Output = MakeButton(bar, u"生成开票文件"_s, u"生成可在开票系统中导入的销货清单开票文件（XML格式）。"_s,
                             QStyle::SP_DialogSaveButton, QRect(13, 55, 140, 25));
     Edit_XMLFilename = new QLineEdit(bar);
-    Edit_XMLFilename->setGeometry(157, 57, 461, 20);
+    Edit_XMLFilename->setGeometry(157, 57, 362, 20);
+    btn_CZBM = MakeButton(bar, u"查找编码"_s, u"在税收分类编码表中查找编码，设置到选中的行。"_s,
+                          QStyle::SP_FileDialogContentsView, QRect(524, 55, 90, 25));
     btn_help = MakeButton(bar, u"操作说明"_s, u"查阅软件的操作说明"_s, QStyle::SP_DialogHelpButton,
                           QRect(623, 55, 90, 25));
     btn_ZDFM = MakeButton(bar, u"自动赋码"_s, u"根据商品名称自动赋值税收分类编码"_s, QStyle::SP_BrowserReload,
@@ -120,6 +123,23 @@ bool SalesListPanel::showLine(int line)
     salesGrid_->selectRow(shown.row());
     salesGrid_->scrollTo(shown);
     return true;
+}
+
+std::vector<int> SalesListPanel::selectedLines() const
+{
+    return salesGrid_->selectedSourceRows();
+}
+
+void SalesListPanel::setClassCode(const std::vector<int>& lines, const OfficialCode& code)
+{
+    BeginLinesUpdate();
+    for (const int line : lines) {
+        if (line < 0 || line >= list_.LineCount())
+            continue;
+        list_.SetValue(line, TaxClassCode, code.code);
+        list_.SetValue(line, TaxClassName, code.name);
+    }
+    EndLinesUpdate();
 }
 
 void SalesListPanel::SourcePathChanged()

@@ -2,6 +2,7 @@
 #include "invoice/SalesListView.h"
 
 #include <QObject>
+#include <vector>
 
 class QGroupBox;
 class QLineEdit;
@@ -11,6 +12,7 @@ class QWidget;
 namespace qelvano {
 
 class GridView;
+struct OfficialCode;
 class SalesLinesModel;
 class SalesList;
 
@@ -40,6 +42,10 @@ public:
     // Selects and shows the row of the line at `line` in Lines, however the grid is sorted.
     // Returns false when there is no such row.
     bool showLine(int line);
+    // The lines (indexes into Lines) of the selected grid rows, ascending.
+    std::vector<int> selectedLines() const;
+    // Gives the lines the official code and its name (TaxClassCode, TaxClassName) and shows them.
+    void setClassCode(const std::vector<int>& lines, const OfficialCode& code);
 
     // SalesListView, all but bringing the level to the front, which is the window's.
     void SourcePathChanged() override;
@@ -60,6 +66,7 @@ public:
     QPushButton* btn_ZDFM;
     QPushButton* Btn_exit;
     QPushButton* btn_Check;
+    QPushButton* btn_CZBM; // 查找编码
     // "发票金额、税额".
     QLineEdit* Edit_JeHJ;
     QLineEdit* Edit_JeBhsHJ;

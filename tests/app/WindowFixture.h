@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -84,6 +85,16 @@ protected:
         environment.settingsFile = exeFolder + QStringLiteral("qelvano.ini");
         environment.databasePath = exeFolder + QStringLiteral("data.dll");
         CreateGoodsDatabase(environment.databasePath);
+        // The findings shown before "生成开票文件" are recorded and answered by script; a
+        // test of the findings dialog itself empties the hook before opening the window.
+        environment.reviewFindings = [this](const std::vector<Finding>& findings, const std::function<void(int)>&) {
+            reviewed.push_back(findings);
+            if (reviewAnswers.empty())
+                return true;
+            const bool answer = reviewAnswers.front();
+            reviewAnswers.pop_front();
+            return answer;
+        };
     }
     ~WindowTest() override { closeWindow(); }
 
@@ -109,6 +120,10 @@ protected:
     ScriptedInteraction ui;
     RecordingShell shell;
     std::unique_ptr<TmainForm> window;
+    // Each review before "生成开票文件": its findings, and the answers ("仍然生成" true),
+    // "仍然生成" when none is left.
+    std::vector<std::vector<Finding>> reviewed;
+    std::deque<bool> reviewAnswers;
 };
 
 } // namespace qelvano::testing
