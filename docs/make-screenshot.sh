@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes docs/window.png (the main window with the sample sales list imported) and
-# docs/window-split.png (the same with splitting on), under Xvfb.
+# Takes docs/window.png (the main window with the sample sales list imported),
+# docs/window-split.png (the same with splitting on), docs/window-findings.png (the findings
+# shown before "生成开票文件") and docs/window-code-search.png ("查找编码"), under Xvfb.
 #   docs/make-screenshot.sh [BUILD_DIR]     (default: build; needs xvfb, see install-deps.sh --dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,4 +9,9 @@ build=${1:-build}
 cmake --build "$build" --target window_screenshot qelvano >/dev/null
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window.png
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-split.png --split
-echo "docs/window.png and docs/window-split.png written"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-findings.png --findings
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-code-search.png --code-search
+# The help page shows the two dialogs as well.
+cp docs/window-findings.png resources/help/images/findings.png
+cp docs/window-code-search.png resources/help/images/code-search.png
+echo "docs/window.png, docs/window-split.png, docs/window-findings.png and docs/window-code-search.png written"

@@ -1,7 +1,14 @@
 // Takes the picture of the main window shown in the README: the sample sales list imported,
 // buyer and issuing data filled in. Run by docs/make-screenshot.sh under Xvfb.
-//   window_screenshot OUTPUT.png [--split]   (--split: splitting on, at most 4 lines an invoice)
+//   window_screenshot OUTPUT.png [--split | --findings | --code-search]
+//     --split: splitting on, at most 4 lines an invoice;
+//     --findings: the findings shown before "生成开票文件" (the dialog alone);
+//     --code-search: "查找编码" for two selected lines, "旅游" typed (the dialog alone).
 #include "app/AppStyle.h"
+#include "app/CodeSearchDialog.h"
+#include "app/FindingsDialog.h"
+#include "app/GridSortProxy.h"
+#include "app/GridTableModel.h"
 #include "app/GridView.h"
 #include "app/MainForm.h"
 #include "platform/Shell.h"
@@ -15,6 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableWidget>
+#include <QTimer>
+#include <QItemSelectionModel>
+#include <functional>
+#include <type_traits>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +38,29 @@ public:
     bool OpenDocument(const QString&) override { return true; }
 };
 
+// Saves the picture of the modal dialog of type W as soon as it shows, then closes it.
+template <class W>
+void GrabWhenShown(const QString& path, bool& saved)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, path, &saved] {
+        auto* dialog = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if constexpr (std::is_same_v<W, qelvano::CodeSearchDialog>) {
+            dialog->searchEdit()->setText(u"旅游"_s);
+            dialog->results()->selectRow(1);
+        }
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        saved = dialog->grab().save(path);
+        dialog->reject();
+    });
+    timer->start(50);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -33,9 +68,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Qelvano"_s);
     qelvano::ApplyApplicationStyle(app);
-    const bool split = argc == 3 && QByteArray(argv[2]) == "--split";
-    if (argc != 2 && !split) {
-        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split]\n");
+    const QByteArray mode = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+    const bool split = mode == "--split";
+    if (argc > 3 || (argc == 3 && !split && mode != "--findings" && mode != "--code-search") || argc < 2) {
+        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split | --findings | --code-search]\n");
         return 2;
     }
     QTemporaryDir program;
@@ -69,6 +105,22 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
     if (split) // the "发票" column is the grid's last
         window.salesGrid()->horizontalScrollBar()->setValue(window.salesGrid()->horizontalScrollBar()->maximum());
-    const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    bool saved = false;
+    if (mode == "--findings") {
+        window.Edit_GFSH->setText(u"91110108MA01ABCD2Y"_s); // a check character that does not fit
+        GrabWhenShown<qelvano::FindingsDialog>(path, saved);
+        window.Btn_Output->click();
+    } else if (mode == "--code-search") {
+        QItemSelectionModel* selection = window.salesGrid()->selectionModel();
+        for (const int line : {2, 3})
+            selection->select(window.salesGrid()->sortProxy()->mapFromSource(
+                                  window.salesGrid()->tableModel()->index(line, qelvano::GoodsName)),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        GrabWhenShown<qelvano::CodeSearchDialog>(path, saved);
+        window.btn_CZBM->click();
+    } else {
+        saved = window.grab().save(path);
+    }
     return saved ? 0 : 1;
 }
