@@ -48,7 +48,7 @@ constexpr int kClientHeight = 663;
 
 AppEnvironment AppEnvironment::ForThisProgram()
 {
-    return {ExecutableFilePath(), ExeFolder(), SettingsFilePath(), GoodsDatabasePath(), {}};
+    return {ExecutableFilePath(), ExeFolder(), SettingsFilePath(), GoodsDatabasePath(), {}, {}};
 }
 
 QString MainWindowTitle(const QString& versionText)

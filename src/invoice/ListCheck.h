@@ -24,7 +24,10 @@ struct Finding {
 // whole, rather than the first failure only. The lines checked are those the invoice file
 // would carry (see BuildInvoiceDocument); each failure that building the file would meet
 // on a line is an error with the build's own message. Codes are looked up in `codes`, which
-// may throw a DatabaseError.
+// may throw a DatabaseError. When the header writes the policy columns they are checked as
+// well (values outside their sets, a deduction below 0 or above the amount with tax, a zero
+// rate without its mark); when it does not, policy information in the list is pointed out
+// once, at its first line, as it will not reach the file.
 std::vector<Finding> CheckSalesList(const SalesList& list, OfficialCodeTable& codes);
 
 // "错误" or "警告".
