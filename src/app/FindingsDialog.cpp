@@ -69,11 +69,16 @@ bool FindingsDialog::ReviewBeforeGenerating(const std::vector<Finding>& findings
 
 void FindingsDialog::setFindings(const std::vector<Finding>& findings)
 {
+    // A list of 100,000 lines may hold a finding on every line: the table shows the first
+    // ones, which are enough to start correcting, and says how many more there are.
+    const std::size_t shown = std::min(findings.size(), std::size_t(kShownFindings));
+    const std::size_t left = findings.size() - shown;
     table_->setRowCount(0);
-    table_->setRowCount(int(findings.size()));
+    table_->setRowCount(int(shown + (left > 0 ? 1 : 0)));
     lines_.clear();
     int row = 0;
-    for (const Finding& f : findings) {
+    for (std::size_t k = 0; k < shown; ++k) {
+        const Finding& f = findings[k];
         const QString texts[] = {f.line < 0 ? u"-"_s : QString::number(f.line + 1), f.column,
                                  SeverityText(f.severity), f.message};
         for (int c = 0; c < 4; ++c) {
@@ -84,6 +89,11 @@ void FindingsDialog::setFindings(const std::vector<Finding>& findings)
         }
         lines_.push_back(f.line);
         ++row;
+    }
+    if (left > 0) {
+        table_->setItem(row, 0, new QTableWidgetItem(u"…"_s));
+        table_->setItem(row, 3, new QTableWidgetItem(u"另有 %1 条未列出，请先改正上面的问题。"_s.arg(left)));
+        lines_.push_back(-1);
     }
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);

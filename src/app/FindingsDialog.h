@@ -23,6 +23,8 @@ public:
     enum class Mode { Browse, BeforeGenerating };
     FindingsDialog(std::function<void(int line)> chooseLine, QWidget* parent = nullptr, Mode mode = Mode::Browse);
 
+    // At most kShownFindings rows, then one that says how many are left out.
+    static constexpr int kShownFindings = 2000;
     void setFindings(const std::vector<Finding>& findings);
     QTableWidget* table() const { return table_; }
     QPushButton* generateButton() const { return generate_; }   // "仍然生成"; only before generating

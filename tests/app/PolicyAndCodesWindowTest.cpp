@@ -97,6 +97,23 @@ TEST_F(PolicyAndCodesWindowTest, GeneratingShowsTheFindingsFirstAndReturningWrit
     EXPECT_TRUE(QFile::exists(output));
 }
 
+TEST(FindingsDialogTable, AVeryLongListOfFindingsShowsTheFirstAndCountsTheRest)
+{
+    std::vector<Finding> findings(FindingsDialog::kShownFindings + 500,
+                                  Finding{7, u"税率"_s, FindingSeverity::Error, u"税率1.5不在0到1之间"_s});
+    std::vector<int> chosen;
+    FindingsDialog dialog([&](int line) { chosen.push_back(line); }, nullptr, FindingsDialog::Mode::BeforeGenerating);
+    dialog.setFindings(findings);
+    QTableWidget* table = dialog.table();
+    ASSERT_EQ(table->rowCount(), FindingsDialog::kShownFindings + 1);
+    EXPECT_EQ(table->item(FindingsDialog::kShownFindings, 3)->text(), u"另有 500 条未列出，请先改正上面的问题。"_s);
+    emit table->cellDoubleClicked(FindingsDialog::kShownFindings, 3);
+    EXPECT_TRUE(chosen.empty());
+    emit table->cellDoubleClicked(0, 3);
+    EXPECT_EQ(chosen, std::vector<int>{7});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 TEST_F(PolicyAndCodesWindowTest, BuildFailuresStillStopTheFileAfterGeneratingAnyway)
 {
     TmainForm& w = openWindow();
