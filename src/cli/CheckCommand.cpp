@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "cli/FormatOptions.h"
 #include "cli/ListOptions.h"
 #include "goods/GoodsDatabase.h"
 #include "goods/OfficialCodeTable.h"
@@ -9,10 +10,15 @@
 #include "invoice/ListCheck.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
+#include "invoice/InvoiceSplit.h"
+#include "output/DigitalWorkbookCheck.h"
+#include "output/DigitalWorkbookRows.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +41,7 @@ CheckRequest ParseArguments(const QStringList& arguments)
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
     parser.addOptions({database, help});
     AddListOptions(parser);
+    AddFormatOptions(parser);
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
 
@@ -47,6 +54,7 @@ CheckRequest ParseArguments(const QStringList& arguments)
     request.workbook = list.workbook;
     request.taxIncluded = list.taxIncluded;
     request.header = list.header;
+    ReadFormatOptions(parser, request.header);
     request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
     return request;
 }
@@ -58,6 +66,28 @@ public:
     void ShowInformation(const QString& text) override { Print(stderr, text); }
 };
 
+// The rules of the digital platform's workbook after the list's own findings. A field the
+// list's check already found wrong is told once, by that check.
+void AddDigitalFindings(const SalesList& list, std::vector<Finding>& findings)
+{
+    const InvoiceSplit split = SplitForDigitalWorkbook(list);
+    if (split.failure) {
+        findings.push_back({-1, u"超限额自动拆分"_s, FindingSeverity::Error, *split.failure});
+        return;
+    }
+    const std::vector<Finding> digital = DigitalWorkbookFindings(BuildDigitalWorkbookRows(list, split));
+    std::vector<Finding> added;
+    for (const Finding& f : digital) {
+        const bool told = std::any_of(findings.begin(), findings.end(), [&](const Finding& g) {
+            return g.line == f.line && g.column == f.column && g.severity == FindingSeverity::Error;
+        });
+        if (!told)
+            added.push_back(f);
+    }
+    findings.insert(findings.end(), added.begin(), added.end());
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+}
+
 } // namespace
 
 QString CheckHelp()
@@ -66,6 +96,7 @@ QString CheckHelp()
            "  qelvano-cli check WORKBOOK (--tax-included | --tax-excluded)\n"
            "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
            "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N] [--database PATH]\n"
+           "      [--format xml|digital [--invoice-type ordinary|special] [--serial T]]\n"
            "\n"
            "开票前检查：按 convert 的方式导入销货清单，一次列出所有行的所有问题，不写文件。\n"
            "每个问题一行输出到标准输出：行号、列、级别（错误/警告）、说明，以制表符分隔；\n"
@@ -82,6 +113,10 @@ QString CheckHelp()
            "\n"
            "  --database PATH   含税收分类编码表的商品库，默认程序旁的 data.dll /\n"
            "                    goods database holding the code table, default data.dll beside the executable\n"
+           "  --format digital  另按电子税务局数电票批量导入的规则检查：字段长度、专票须有购方纳税人识别号、\n"
+           "                    折扣行、每张发票的行数等 / also check the rules of the digital platform's\n"
+           "                    batch import: lengths, the buyer's tax number on a special invoice,\n"
+           "                    discount lines, lines per invoice\n"
            "  其余选项同 convert / the other options are those of convert\n"
            "\n"
            "退出状态 / Exit status:\n"
@@ -126,6 +161,8 @@ int RunCheck(const QStringList& arguments)
     DatabaseCodeTable codes(request.database);
     try {
         findings = CheckSalesList(list, codes);
+        if (request.header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+            AddDigitalFindings(list, findings);
     } catch (const UserError& error) {
         console.ShowError(error.message());
         return kUnreadable;
