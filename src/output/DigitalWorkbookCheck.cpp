@@ -1,5 +1,6 @@
 #include "output/DigitalWorkbookCheck.h"
 
+#include "invoice/SalesList.h"
 #include "output/DigitalWorkbookRows.h"
 
 #include <algorithm>
@@ -9,19 +10,28 @@ using namespace Qt::StringLiterals;
 namespace qelvano {
 namespace {
 
-QString TooLongMessage(const DigitalColumn& column, int count)
+// The price and amount columns are named as the grid names them, with or without tax.
+QString SourceCaption(const DigitalColumn& column, bool pricesIncludeTax)
 {
-    return u"%1超过%2个字符：电子税务局批量开票模板的【%3】最多%2个字符，现为%4个字符"_s.arg(column.source)
-        .arg(column.limit)
-        .arg(column.header)
-        .arg(count);
+    if (column.source == u"单价")
+        return UnitPriceCaption(pricesIncludeTax);
+    if (column.source == u"金额")
+        return AmountCaption(pricesIncludeTax);
+    return column.source;
 }
 
-void CheckLength(const DigitalColumn& column, const QString& text, int line, std::vector<Finding>& findings)
+void CheckLength(const DigitalColumn& column, const QString& text, int line, bool pricesIncludeTax,
+                 std::vector<Finding>& findings)
 {
     const int count = PlatformCharacterCount(text);
-    if (count > column.limit)
-        findings.push_back({line, column.source, FindingSeverity::Error, TooLongMessage(column, count)});
+    if (count <= column.limit)
+        return;
+    const QString source = SourceCaption(column, pricesIncludeTax);
+    findings.push_back({line, source, FindingSeverity::Error,
+                        u"%1超过%2个字符：电子税务局批量开票模板的【%3】最多%2个字符，现为%4个字符"_s.arg(source)
+                            .arg(column.limit)
+                            .arg(column.header)
+                            .arg(count)});
 }
 
 void CheckInvoices(const DigitalWorkbookRows& rows, std::vector<Finding>& findings)
@@ -36,7 +46,7 @@ void CheckInvoices(const DigitalWorkbookRows& rows, std::vector<Finding>& findin
         findings.push_back({-1, InvoiceColumn(InvSerial).source, FindingSeverity::Error,
                             u"没有填写发票流水号：数电票批量导入用它区分每张发票，最多20个字符"_s});
     else
-        CheckLength(InvoiceColumn(InvSerial), last[InvSerial], -1, findings);
+        CheckLength(InvoiceColumn(InvSerial), last[InvSerial], -1, rows.pricesIncludeTax, findings);
     if (first[InvBuyerName].isEmpty())
         findings.push_back({-1, InvoiceColumn(InvBuyerName).source, FindingSeverity::Error,
                             u"没有填写购方名称：数电票批量导入文件必须填写购买方名称"_s});
@@ -50,7 +60,7 @@ void CheckInvoices(const DigitalWorkbookRows& rows, std::vector<Finding>& findin
         if (field == InvSerial || InvoiceColumn(field).source == told)
             continue;
         const std::size_t before = findings.size();
-        CheckLength(InvoiceColumn(field), first[std::size_t(field)], -1, findings);
+        CheckLength(InvoiceColumn(field), first[std::size_t(field)], -1, rows.pricesIncludeTax, findings);
         if (findings.size() != before)
             told = InvoiceColumn(field).source;
     }
@@ -82,7 +92,7 @@ void CheckDetails(const DigitalWorkbookRows& rows, std::vector<Finding>& finding
         // The serial is checked with its invoice.
         for (int field = DetSerial + 1; field < kDetailFieldCount; ++field) {
             const int line = field == DetDiscount ? row.discountLine : row.line;
-            CheckLength(DetailColumn(field), row.cells[std::size_t(field)], line, findings);
+            CheckLength(DetailColumn(field), row.cells[std::size_t(field)], line, rows.pricesIncludeTax, findings);
         }
     }
 }

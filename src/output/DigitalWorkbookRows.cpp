@@ -259,6 +259,7 @@ DigitalWorkbookRows BuildDigitalWorkbookRows(const SalesList& list, const Invoic
     RowsBuilder builder(list, rows);
     const QString serial = TrimControl(list.Header.InvoiceSerial);
     rows.serial = serial;
+    rows.pricesIncludeTax = list.PricesIncludeTax;
     if (!split.Applies()) {
         const SalesList::LineRange lines = list.GoodsLines();
         rows.details.reserve(std::size_t(lines.end - lines.first));

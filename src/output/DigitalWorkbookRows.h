@@ -30,6 +30,7 @@ struct DigitalDetailRow {
 
 struct DigitalWorkbookRows {
     QString serial; // the serial as given, trimmed: the invoices' serials are made from it
+    bool pricesIncludeTax = true; // the list's, for naming its price and amount columns
     std::vector<DigitalInvoiceRow> invoices;
     std::vector<DigitalDetailRow> details; // invoice by invoice, in list order
     // What could not become a cell (a negative line that is no discount of the line before

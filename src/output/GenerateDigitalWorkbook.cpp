@@ -109,7 +109,9 @@ GenerateOutcome GenerateDigitalWorkbook(SalesList& list, const QString& writeFol
     if (!chosen)
         return GenerateOutcome::Cancelled;
     // The workbook is never written over the sales list it was made from.
-    if (!list.SourcePath.isEmpty() && QFileInfo(*chosen) == QFileInfo(list.SourcePath)) {
+    const QFileInfo source(list.SourcePath);
+    const QFileInfo target(*chosen);
+    if (!list.SourcePath.isEmpty() && source.exists() && target.exists() && source == target) {
         ui.ShowError(u"“%1”就是导入的销货清单，不能用开票文件覆盖它，请另选一个文件名。"_s.arg(QDir::toNativeSeparators(*chosen)));
         return GenerateOutcome::WriteFailed;
     }

@@ -26,6 +26,10 @@ StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header)
     header.CodeVersion = settings.ReadString(kSetup, u"SPBMBBH"_s, u"28.0"_s);
     header.SplitOverLimit = settings.ReadInteger(kSetup, u"CXEZDCF"_s, 0) != 0;
     header.MaxLinesPerInvoice = std::clamp(settings.ReadInteger(kSetup, u"MZZDHS"_s, 0), 0, kMaxLinesPerInvoiceSetting);
+    header.FileFormat = settings.ReadInteger(kSetup, u"KPWJGS"_s, 0) == 1 ? InvoiceFileFormat::DigitalWorkbook
+                                                                       : InvoiceFileFormat::GoldenTaxXml;
+    header.InvoiceType = settings.ReadInteger(kSetup, u"FPLX"_s, 0) == 1 ? DigitalInvoiceType::Special
+                                                                      : DigitalInvoiceType::Ordinary;
     return folders;
 }
 
@@ -42,6 +46,8 @@ void SaveSettings(IniFile& settings, const SalesList& list)
     settings.WriteString(kSetup, u"SPBMBBH"_s, list.Header.CodeVersion);
     settings.WriteInteger(kSetup, u"CXEZDCF"_s, list.Header.SplitOverLimit ? 1 : 0);
     settings.WriteInteger(kSetup, u"MZZDHS"_s, list.Header.MaxLinesPerInvoice);
+    settings.WriteInteger(kSetup, u"KPWJGS"_s, list.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook ? 1 : 0);
+    settings.WriteInteger(kSetup, u"FPLX"_s, list.Header.InvoiceType == DigitalInvoiceType::Special ? 1 : 0);
 }
 
 } // namespace qelvano
