@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ struct ByteArrayWriter : pugi::xml_writer {
 [[noreturn]] void NotAWorksheet()
 {
     throw UserError(u"工作表不是有效的 SpreadsheetML 工作表"_s);
+}
+
+// The column of a cell reference ("AM3" is 38), 0 for none.
+int ColumnOfReference(const char* reference)
+{
+    int column = 0;
+    for (; *reference >= 'A' && *reference <= 'Z' && column < 20000; ++reference)
+        column = column * 26 + (*reference - 'A' + 1);
+    return column;
 }
 
 bool NeedsPreserve(QStringView text)
@@ -108,6 +118,7 @@ QByteArray InsertWorksheetRows(QByteArrayView part, int afterRow, int rowCount,
     // sheet is not the blank template.
     pugi::xml_node last;
     int number = 0;
+    int lastColumn = 1; // 1-based, of the cells the sheet holds
     for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
         if (row.type() != pugi::node_element || std::strcmp(LocalName(row), "row") != 0)
             continue;
@@ -115,7 +126,10 @@ QByteArray InsertWorksheetRows(QByteArrayView part, int afterRow, int rowCount,
         if (number > afterRow)
             throw UserError(u"工作表第 %1 行以下已有内容"_s.arg(afterRow));
         last = row;
+        for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling())
+            lastColumn = std::max(lastColumn, ColumnOfReference(cell.attribute("r").value()));
     }
+    const int lastTemplateRow = std::max(number, 1);
 
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     std::string text;
@@ -125,6 +139,7 @@ QByteArray InsertWorksheetRows(QByteArrayView part, int afterRow, int rowCount,
     const AddCell add = [&](int column, QStringView value) {
         if (value.isEmpty())
             return;
+        lastColumn = std::max(lastColumn, column + 1);
         pugi::xml_node cell = row.append_child(cellName.c_str());
         cell.append_attribute("r").set_value(reference, CellReference(column, number, reference));
         if (column < int(columnStyles.size()) && columnStyles[std::size_t(column)] >= 0)
@@ -146,6 +161,18 @@ QByteArray InsertWorksheetRows(QByteArrayView part, int afterRow, int rowCount,
         row.append_attribute("r") = number;
         fill(k, add);
         previous = row;
+    }
+
+    // The dimension states the range the cells take, which some readers trust to size the
+    // sheet (openpyxl in read-only mode reads no further): the template's says "A1".
+    if (rowCount > 0) {
+        if (pugi::xml_node dimension = Child(worksheet, "dimension")) {
+            const std::size_t end = CellReference(lastColumn - 1, std::max(number, lastTemplateRow), reference);
+            const std::string range = "A1:" + std::string(reference, end);
+            if (!dimension.attribute("ref"))
+                dimension.append_attribute("ref");
+            dimension.attribute("ref").set_value(range.c_str());
+        }
     }
 
     ByteArrayWriter out;

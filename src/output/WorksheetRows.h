@@ -14,7 +14,8 @@ using AddCell = std::function<void(int column, QStringView text)>;
 // A worksheet part of an .xlsx package (SpreadsheetML) with `rowCount` rows inserted after
 // row `afterRow` (1-based), the k-th filled by `fill(k, add)`. Every cell is an inline
 // string, so that it is text whatever it holds, in the style its column gives new cells
-// (its <col> style), as typing into the sheet would. Everything else in the part is kept:
+// (its <col> style), as typing into the sheet would; the dimension is set to the range the
+// cells take, from A1. Everything else in the part is kept:
 // it is read and written by an XML parser, so the same document comes out, though entities
 // may be spelled differently. Throws UserError when the part is not a worksheet or already
 // holds rows below `afterRow`.

@@ -126,8 +126,8 @@ std::vector<std::pair<QString, QByteArray>> Members(const QByteArray& bytes)
     return members;
 }
 
-// Each child of the worksheet part but its rows, and the rows 1 to 3, as XML text: what the
-// rewriting must leave as it was.
+// Each child of the worksheet part but its rows and its dimension, and the rows 1 to 3, as XML
+// text: what the rewriting must leave as it was.
 std::map<std::string, std::string> KeptOfWorksheet(const QByteArray& part)
 {
     pugi::xml_document document;
@@ -146,7 +146,8 @@ std::map<std::string, std::string> KeptOfWorksheet(const QByteArray& part)
             continue;
         }
         std::ostringstream text;
-        child.print(text, "", pugi::format_raw);
+        if (std::string(child.name()) != "dimension")
+            child.print(text, "", pugi::format_raw);
         kept[std::to_string(k++) + " " + child.name()] = text.str();
     }
     return kept;
@@ -243,6 +244,9 @@ TEST(DigitalWorkbook, WrittenWorkbookHoldsTheRowsAndKeepsTheTemplate)
             }
         }
         EXPECT_GT(cells, 10);
+        // The dimension covers the cells, from the template's notes to the last new row.
+        EXPECT_STREQ(document.document_element().child("dimension").attribute("ref").value(),
+                     part == invoicePart ? "A1:AM4" : "A1:N6");
     }
 }
 

@@ -62,7 +62,9 @@ def main():
             warnings.simplefilter("ignore")  # the template has no default style; openpyxl says so
             book = openpyxl.load_workbook(written)
             original = openpyxl.load_workbook(template)
+            streamed = openpyxl.load_workbook(written, read_only=True)
         check_sheets(book, original)
+        check_streamed(streamed)
         check_parts(written, template)
     for failure in failures:
         print("FAILED:", failure)
@@ -104,6 +106,17 @@ def check_sheets(book, original):
         expect(sheet.freeze_panes == before.freeze_panes, f"{name}: frozen panes changed")
         expect(sorted(map(str, sheet.merged_cells.ranges)) == sorted(map(str, before.merged_cells.ranges)),
                f"{name}: merged cells changed")
+
+
+def check_streamed(book):
+    """The read-only reader sizes a sheet by its dimension: it must see every cell too."""
+    for name, expected in REWRITTEN.items():
+        found = {}
+        for row in book[name].iter_rows(min_row=4):
+            for cell in row:
+                if cell.value is not None:
+                    found[cell.coordinate] = cell.value
+        expect(found == expected, f"{name} read in read-only mode: {found}")
 
 
 def check_parts(written, template):
