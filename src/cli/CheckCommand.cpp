@@ -10,15 +10,11 @@
 #include "invoice/ListCheck.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
-#include "invoice/InvoiceSplit.h"
 #include "output/DigitalWorkbookCheck.h"
-#include "output/DigitalWorkbookRows.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -65,28 +61,6 @@ public:
     using ConsoleInteraction::ConsoleInteraction;
     void ShowInformation(const QString& text) override { Print(stderr, text); }
 };
-
-// The rules of the digital platform's workbook after the list's own findings. A field the
-// list's check already found wrong is told once, by that check.
-void AddDigitalFindings(const SalesList& list, std::vector<Finding>& findings)
-{
-    const InvoiceSplit split = SplitForDigitalWorkbook(list);
-    if (split.failure) {
-        findings.push_back({-1, u"超限额自动拆分"_s, FindingSeverity::Error, *split.failure});
-        return;
-    }
-    const std::vector<Finding> digital = DigitalWorkbookFindings(BuildDigitalWorkbookRows(list, split));
-    std::vector<Finding> added;
-    for (const Finding& f : digital) {
-        const bool told = std::any_of(findings.begin(), findings.end(), [&](const Finding& g) {
-            return g.line == f.line && g.column == f.column && g.severity == FindingSeverity::Error;
-        });
-        if (!told)
-            added.push_back(f);
-    }
-    findings.insert(findings.end(), added.begin(), added.end());
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
-}
 
 } // namespace
 
@@ -162,7 +136,7 @@ int RunCheck(const QStringList& arguments)
     try {
         findings = CheckSalesList(list, codes);
         if (request.header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
-            AddDigitalFindings(list, findings);
+            AddDigitalWorkbookFindings(list, findings);
     } catch (const UserError& error) {
         console.ShowError(error.message());
         return kUnreadable;

@@ -1,5 +1,6 @@
 #include "output/DigitalWorkbookCheck.h"
 
+#include "invoice/InvoiceSplit.h"
 #include "invoice/SalesList.h"
 #include "output/DigitalWorkbookRows.h"
 
@@ -125,6 +126,25 @@ std::vector<Finding> DigitalWorkbookFindings(const DigitalWorkbookRows& rows)
     // order they were met.
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return findings;
+}
+
+void AddDigitalWorkbookFindings(const SalesList& list, std::vector<Finding>& findings)
+{
+    const InvoiceSplit split = SplitForDigitalWorkbook(list);
+    if (split.failure) {
+        findings.push_back({-1, u"超限额自动拆分"_s, FindingSeverity::Error, *split.failure});
+        return;
+    }
+    std::vector<Finding> added;
+    for (const Finding& f : DigitalWorkbookFindings(BuildDigitalWorkbookRows(list, split))) {
+        const bool told = std::any_of(findings.begin(), findings.end(), [&](const Finding& g) {
+            return g.line == f.line && g.column == f.column && g.severity == FindingSeverity::Error;
+        });
+        if (!told)
+            added.push_back(f);
+    }
+    findings.insert(findings.end(), added.begin(), added.end());
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
 }
 
 bool HasErrors(const std::vector<Finding>& findings)

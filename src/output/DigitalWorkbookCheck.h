@@ -25,6 +25,11 @@ std::vector<Finding> CheckDigitalWorkbook(const DigitalWorkbookRows& rows);
 // rules above, those of the invoice as a whole first, then line by line.
 std::vector<Finding> DigitalWorkbookFindings(const DigitalWorkbookRows& rows);
 
+// The check before issuing in the digital format: the platform's findings for this list (its
+// split as this format splits it, its rows, the rules) added to the list's own `findings`,
+// all in line order. A field the list's own check already found wrong is told once, by it.
+void AddDigitalWorkbookFindings(const SalesList& list, std::vector<Finding>& findings);
+
 // True when any finding is an error: then no workbook may be written.
 bool HasErrors(const std::vector<Finding>& findings);
 
