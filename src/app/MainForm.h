@@ -21,11 +21,14 @@ class QTabWidget;
 
 namespace qelvano {
 
+class BuyerDataGroup;
 class CatalogueModel;
 class ElidedLabel;
 class FindingsDialog;
+class GoodsTab;
 class GridView;
-class SalesLinesModel;
+class IssuingSettingsGroup;
+class SalesListPanel;
 class Shell;
 class UserInteraction;
 
@@ -41,7 +44,9 @@ struct AppEnvironment {
     static AppEnvironment ForThisProgram();
 };
 
-// The main window. Creating it runs the start-up steps (FormCreate) before it is first
+// The main window, composed of its parts: the import-and-grid part (SalesListPanel), the
+// buyer data (BuyerDataGroup), the issuing settings (IssuingSettingsGroup) and the goods
+// catalogue level (GoodsTab). It runs the commands of the buttons. Creating it runs the start-up steps (FormCreate) before it is first
 // shown; destroying it after it was closed writes the settings back (FormDestroy). Every
 // command runs to its end on the user-interface thread and talks to the user only through
 // the UserInteraction it was given.
@@ -67,12 +72,17 @@ public:
     SalesList& salesList() { return list_; }
     GoodsDatabase& database() { return database_; }
     const StartFolders& startFolders() const { return folders_; }
-    GridView* salesGrid() const { return salesGrid_; }
-    GridView* catalogueGrid() const { return catalogueGrid_; }
-    CatalogueModel* catalogueModel() const { return catalogueModel_; }
+    GridView* salesGrid() const;
+    GridView* catalogueGrid() const;
+    CatalogueModel* catalogueModel() const;
+    SalesListPanel* salesListPanel() const { return salesPanel_; }
+    BuyerDataGroup* buyerData() const { return buyerGroup_; }
+    IssuingSettingsGroup* issuingSettings() const { return settingsGroup_; }
+    GoodsTab* goodsTab() const { return goodsTab_; }
     // The folder the template save dialog starts in next.
     const QString& templateFolder() const { return templateFolder_; }
 
+    // The controls of the parts, named here as well for the commands and the tests.
     // Command bar.
     QPushButton* Btn_import;
     QLineEdit* edReadFilename;
@@ -84,7 +94,7 @@ public:
     QPushButton* btn_ZDFM;
     QPushButton* Btn_exit;
     QPushButton* btn_Check;
-    // "发 票 信 息".
+    // "发 票 信 息": "购货单位", "开票设置" and "发票金额、税额".
     QLineEdit* Edit_GFMC;
     QLineEdit* Edit_GFSH;
     QLineEdit* Edit_GFDZDH;
@@ -118,10 +128,9 @@ public:
 
 private:
     void BuildLayout();
-    void BuildCommandBar();
     QWidget* BuildHeaderStrip();
     QWidget* BuildGrid();
-    void ConnectHeaderFields();
+    void ConnectCommands();
     void FormCreate();
     void FormDestroy();
     // Runs a command; an error it does not handle itself is shown in an error box, and the
@@ -130,10 +139,6 @@ private:
     // Lists the goods catalogue on its level; with `bringToFront` that level comes to the
     // front and a listing failure is shown.
     void ListCatalogue(bool bringToFront = true);
-    // Marks the total without tax red, with a hint naming the limit, while it exceeds it.
-    void ShowLimitState();
-    // Shows each line's invoice in the grid while the split choice is on.
-    void ShowInvoiceNumbers();
 
     UserInteraction& ui_;
     Shell& shell_;
@@ -142,13 +147,12 @@ private:
     GoodsDatabase database_;
     StartFolders folders_;
     QString templateFolder_;
-    bool linesReplaced_ = false;
     bool settingsSaved_ = false;
 
-    SalesLinesModel* salesModel_ = nullptr;
-    CatalogueModel* catalogueModel_ = nullptr;
-    GridView* salesGrid_ = nullptr;
-    GridView* catalogueGrid_ = nullptr;
+    SalesListPanel* salesPanel_ = nullptr;
+    BuyerDataGroup* buyerGroup_ = nullptr;
+    IssuingSettingsGroup* settingsGroup_ = nullptr;
+    GoodsTab* goodsTab_ = nullptr;
     FindingsDialog* findingsDialog_ = nullptr;
 };
 

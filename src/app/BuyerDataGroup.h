@@ -1,0 +1,28 @@
+#pragma once
+#include <QGroupBox>
+
+class QLineEdit;
+
+namespace qelvano {
+
+struct InvoiceHeader;
+
+// The group "购货单位": the buyer's data of the invoice being prepared. Each field writes
+// into its InvoiceHeader field as the user types, so every command reads the text as it
+// stands at that moment. The buyer data lives for the run only: it is never saved.
+// A new buyer field goes here: made in the constructor, bound to its header field there.
+class BuyerDataGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    BuyerDataGroup(InvoiceHeader& header, QWidget* parent = nullptr);
+
+    // Empties every field (start-up).
+    void clearFields();
+
+    QLineEdit* Edit_GFMC;
+    QLineEdit* Edit_GFSH;
+    QLineEdit* Edit_GFDZDH;
+    QLineEdit* Edit_YHZH;
+};
+
+} // namespace qelvano

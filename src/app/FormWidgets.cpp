@@ -1,0 +1,49 @@
+#include "app/FormWidgets.h"
+
+#include "app/GbkLengthValidator.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qelvano {
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& hint, QStyle::StandardPixmap picture,
+                        const QRect& geometry)
+{
+    auto* button = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
+    button->setToolTip(hint);
+    button->setGeometry(geometry);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect geometry, int maxBytes)
+{
+    auto* caption = new QLabel(label, group);
+    caption->move(labelAt);
+    caption->adjustSize();
+    auto* field = new QLineEdit(group);
+    field->setGeometry(geometry);
+    if (maxBytes > 0)
+        new GbkLengthValidator(maxBytes, field);
+    return field;
+}
+
+QGroupBox* MakeGroup(const QString& caption, QWidget* parent)
+{
+    auto* group = new QGroupBox(caption, parent);
+    group->setAlignment(Qt::AlignHCenter);
+    return group;
+}
+
+void SetTextBeyondLimit(QLineEdit* field, const QString& text)
+{
+    const QValidator* limit = field->validator();
+    field->setValidator(nullptr);
+    field->setText(text);
+    field->setValidator(limit);
+}
+
+} // namespace qelvano

@@ -1,0 +1,44 @@
+#pragma once
+#include <QGroupBox>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace qelvano {
+
+struct InvoiceHeader;
+
+// The group "开票设置": how the invoices are issued. Each control writes into its
+// InvoiceHeader field as it changes; all of them are kept in the settings file
+// (LoadSettings/SaveSettings) and shown from it at start-up by showSettings().
+// A new issuing setting goes here: its control made in the constructor and bound to its
+// header field there, its start value set in showSettings(), and a signal for the window
+// when the grid must follow it.
+class IssuingSettingsGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    IssuingSettingsGroup(InvoiceHeader& header, QWidget* parent = nullptr);
+
+    // Shows the settings read at start-up and takes them into the header.
+    void showSettings(const InvoiceHeader& loaded);
+
+    QLineEdit* Edit_FHR;
+    QLineEdit* Edit_SKR;
+    QComboBox* Combo_KPXE;
+    QLineEdit* Edit_SPBMBBH;
+    QCheckBox* Check_CXEZDCF; // 超限额自动拆分
+    QSpinBox* Edit_MZZDHS;    // 每张最多行数, 0 for no cap
+
+signals:
+    // The invoice limit was chosen anew.
+    void limitChanged();
+    // How the list is split into invoices changed (split choice or line cap).
+    void splitChanged();
+
+private:
+    InvoiceHeader& header_;
+};
+
+} // namespace qelvano
