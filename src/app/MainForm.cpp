@@ -6,12 +6,15 @@
 #include "app/FormWidgets.h"
 #include "app/GoodsDialog.h"
 #include "app/GoodsTab.h"
+#include "app/InvoiceFileGroup.h"
 #include "app/IssuingSettingsGroup.h"
 #include "app/SalesListPanel.h"
 #include "goods/CodeAssignment.h"
 #include "goods/OfficialCodeTable.h"
 #include "invoice/ImportSalesList.h"
 #include "invoice/ListCheck.h"
+#include "output/DigitalWorkbookCheck.h"
+#include "output/GenerateDigitalWorkbook.h"
 #include "output/GenerateInvoiceFile.h"
 #include "platform/FileVersion.h"
 #include "platform/IniFile.h"
@@ -83,6 +86,7 @@ void TmainForm::BuildLayout()
     salesPanel_ = new SalesListPanel(list_, this);
     buyerGroup_ = new BuyerDataGroup(list_.Header);
     settingsGroup_ = new IssuingSettingsGroup(list_.Header);
+    fileGroup_ = new InvoiceFileGroup(list_.Header);
     goodsTab_ = new GoodsTab;
 
     QWidget* bar = salesPanel_->commandBar();
@@ -135,6 +139,9 @@ void TmainForm::BuildLayout()
     Edit_SPBMBBH = settingsGroup_->Edit_SPBMBBH;
     Check_CXEZDCF = settingsGroup_->Check_CXEZDCF;
     Edit_MZZDHS = settingsGroup_->Edit_MZZDHS;
+    Combo_KPWJGS = fileGroup_->Combo_KPWJGS;
+    Combo_FPLX = fileGroup_->Combo_FPLX;
+    Edit_FPLSH = fileGroup_->Edit_FPLSH;
     Edit_JeHJ = salesPanel_->Edit_JeHJ;
     Edit_JeBhsHJ = salesPanel_->Edit_JeBhsHJ;
     Edit_SeHJ = salesPanel_->Edit_SeHJ;
@@ -150,7 +157,7 @@ void TmainForm::BuildLayout()
 QWidget* TmainForm::BuildHeaderStrip()
 {
     auto* strip = new QWidget;
-    strip->setFixedHeight(180);
+    strip->setFixedHeight(210);
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -158,7 +165,13 @@ QWidget* TmainForm::BuildHeaderStrip()
     settingsGroup_->setFixedWidth(202);
     layout->addWidget(buyerGroup_);
     layout->addWidget(settingsGroup_);
-    layout->addWidget(salesPanel_->totalsGroup(), 1);
+    // The totals, and below them the file format.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    salesPanel_->totalsGroup()->setFixedHeight(104);
+    column->addWidget(salesPanel_->totalsGroup());
+    column->addWidget(fileGroup_, 1);
+    layout->addLayout(column, 1);
     return strip;
 }
 
@@ -218,6 +231,7 @@ void TmainForm::FormCreate()
     InvoiceHeader loaded = list_.Header;
     folders_ = LoadSettings(settings, loaded);
     settingsGroup_->showSettings(loaded);
+    fileGroup_->showSettings(loaded);
 
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
@@ -287,7 +301,13 @@ void TmainForm::Btn_importClick()
 
 void TmainForm::Btn_OutputClick()
 {
-    RunCommand([this] { GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true); });
+    RunCommand([this] {
+        if (list_.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+            GenerateDigitalWorkbook(list_, folders_.WriteFolder, environment_.exeFolder + DigitalTemplateFileName(), ui_,
+                                    *this);
+        else
+            GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true);
+    });
 }
 
 void TmainForm::btn_DRSPClick()
@@ -359,7 +379,9 @@ void TmainForm::btn_CheckClick()
             return;
         }
         DatabaseCodeTable codes(database_.path());
-        const std::vector<Finding> findings = CheckSalesList(list_, codes);
+        std::vector<Finding> findings = CheckSalesList(list_, codes);
+        if (list_.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+            AddDigitalWorkbookFindings(list_, findings);
         if (findings.empty()) {
             ui_.ShowInformation(u"开票前检查没有发现问题。"_s);
             return;
@@ -393,6 +415,8 @@ void TmainForm::btn_exitClick()
 void TmainForm::SourcePathChanged()
 {
     salesPanel_->SourcePathChanged();
+    // A new list, a new serial for its digital workbook.
+    fileGroup_->renewSerial();
 }
 
 void TmainForm::OutputPathChanged()

@@ -27,6 +27,7 @@ class ElidedLabel;
 class FindingsDialog;
 class GoodsTab;
 class GridView;
+class InvoiceFileGroup;
 class IssuingSettingsGroup;
 class SalesListPanel;
 class Shell;
@@ -78,6 +79,7 @@ public:
     SalesListPanel* salesListPanel() const { return salesPanel_; }
     BuyerDataGroup* buyerData() const { return buyerGroup_; }
     IssuingSettingsGroup* issuingSettings() const { return settingsGroup_; }
+    InvoiceFileGroup* invoiceFile() const { return fileGroup_; }
     GoodsTab* goodsTab() const { return goodsTab_; }
     // The folder the template save dialog starts in next.
     const QString& templateFolder() const { return templateFolder_; }
@@ -105,6 +107,9 @@ public:
     QLineEdit* Edit_SPBMBBH;
     QCheckBox* Check_CXEZDCF;  // 超限额自动拆分
     QSpinBox* Edit_MZZDHS;     // 每张最多行数, 0 for no cap
+    QComboBox* Combo_KPWJGS;   // 开票文件格式
+    QComboBox* Combo_FPLX;     // 发票类型
+    QLineEdit* Edit_FPLSH;     // 发票流水号
     QLineEdit* Edit_JeHJ;
     QLineEdit* Edit_JeBhsHJ;
     QLineEdit* Edit_SeHJ;
@@ -152,6 +157,7 @@ private:
     SalesListPanel* salesPanel_ = nullptr;
     BuyerDataGroup* buyerGroup_ = nullptr;
     IssuingSettingsGroup* settingsGroup_ = nullptr;
+    InvoiceFileGroup* fileGroup_ = nullptr;
     GoodsTab* goodsTab_ = nullptr;
     FindingsDialog* findingsDialog_ = nullptr;
 };
