@@ -12,6 +12,14 @@
 using namespace Qt::StringLiterals;
 
 namespace qelvano {
+namespace {
+
+// The controls fill the group's width, whatever the window leaves it: the labels at the left
+// margin, the fields from kFieldX to the right margin.
+constexpr int kMargin = 6;
+constexpr int kFieldX = 78;
+
+} // namespace
 
 InvoiceFileGroup::InvoiceFileGroup(InvoiceHeader& header, QWidget* parent)
     : QGroupBox(u"开票文件格式"_s, parent), header_(header)
@@ -20,23 +28,23 @@ InvoiceFileGroup::InvoiceFileGroup(InvoiceHeader& header, QWidget* parent)
     Combo_KPWJGS = new QComboBox(this);
     Combo_KPWJGS->setEditable(false);
     Combo_KPWJGS->addItems({u"金税盘（XML）"_s, u"数电票批量导入（Excel）"_s});
-    Combo_KPWJGS->setGeometry(9, 24, 184, kFieldHeight);
+    Combo_KPWJGS->setGeometry(kMargin, 24, 184, kFieldHeight);
     Combo_KPWJGS->setToolTip(u"金税盘（XML）：金税盘版开票软件导入的XML开票文件。\n"
                              "数电票批量导入（Excel）：电子税务局数电票批量开票导入用的Excel文件。"_s);
 
     typeLabel_ = new QLabel(u"发票类型："_s, this);
-    typeLabel_->move(21, 53);
+    typeLabel_->move(kMargin + 12, 53);
     typeLabel_->adjustSize();
     Combo_FPLX = new QComboBox(this);
     Combo_FPLX->setEditable(false);
     Combo_FPLX->addItems({DigitalInvoiceTypeText(false), DigitalInvoiceTypeText(true)});
-    Combo_FPLX->setGeometry(84, 51, 109, kFieldHeight);
+    Combo_FPLX->setGeometry(kFieldX, 51, 109, kFieldHeight);
 
     serialLabel_ = new QLabel(u"发票流水号："_s, this);
-    serialLabel_->move(9, 78);
+    serialLabel_->move(kMargin, 78);
     serialLabel_->adjustSize();
     Edit_FPLSH = new QLineEdit(this);
-    Edit_FPLSH->setGeometry(84, 76, 109, kFieldHeight);
+    Edit_FPLSH->setGeometry(kFieldX, 76, 109, kFieldHeight);
     Edit_FPLSH->setMaxLength(InvoiceColumn(InvSerial).limit);
     Edit_FPLSH->setToolTip(u"电子税务局用发票流水号区分每张发票，最多20个字符；拆成多张发票时依次加 -1、-2……"_s);
 
@@ -59,6 +67,14 @@ void InvoiceFileGroup::showSettings(const InvoiceHeader& loaded)
     header_.InvoiceType = loaded.InvoiceType;
     renewSerial();
     showDigitalFields();
+}
+
+void InvoiceFileGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    Combo_KPWJGS->resize(width() - 2 * kMargin, kFieldHeight);
+    Combo_FPLX->resize(width() - kFieldX - kMargin, kFieldHeight);
+    Edit_FPLSH->resize(width() - kFieldX - kMargin, kFieldHeight);
 }
 
 void InvoiceFileGroup::renewSerial()

@@ -28,6 +28,9 @@ public:
     QComboBox* Combo_FPLX;   // 发票类型
     QLineEdit* Edit_FPLSH;   // 发票流水号
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showDigitalFields();
 

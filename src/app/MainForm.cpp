@@ -162,7 +162,7 @@ QWidget* TmainForm::BuildHeaderStrip()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buyerGroup_->setFixedWidth(501);
-    settingsGroup_->setFixedWidth(202);
+    settingsGroup_->setFixedWidth(190);
     layout->addWidget(buyerGroup_);
     layout->addWidget(settingsGroup_);
     // The totals, and below them the file format.

@@ -1,6 +1,7 @@
 // Takes the picture of the main window shown in the README: the sample sales list imported,
 // buyer and issuing data filled in. Run by docs/make-screenshot.sh under Xvfb.
-//   window_screenshot OUTPUT.png [--split]   (--split: splitting on, at most 4 lines an invoice)
+//   window_screenshot OUTPUT.png [--split | --digital]   (--split: splitting on, at most 4 lines
+//   an invoice; --digital: the digital platform's workbook chosen as the file format)
 #include "app/AppStyle.h"
 #include "app/GridView.h"
 #include "app/MainForm.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QFile>
@@ -34,8 +36,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Qelvano"_s);
     qelvano::ApplyApplicationStyle(app);
     const bool split = argc == 3 && QByteArray(argv[2]) == "--split";
-    if (argc != 2 && !split) {
-        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split]\n");
+    const bool digital = argc == 3 && QByteArray(argv[2]) == "--digital";
+    if (argc != 2 && !split && !digital) {
+        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split | --digital]\n");
         return 2;
     }
     QTemporaryDir program;
@@ -62,9 +65,15 @@ int main(int argc, char* argv[])
         window.Check_CXEZDCF->setChecked(true);
         window.Edit_MZZDHS->setValue(4);
     }
+    if (digital) {
+        window.Combo_KPWJGS->setCurrentIndex(1);
+        window.Combo_FPLX->setCurrentIndex(1);
+    }
     ui.files = {workbook};
     ui.answers = {true};
     window.Btn_import->click();
+    if (digital) // the serial as the import renews it, at a time that shows what it is made of
+        window.Edit_FPLSH->setText(u"QV20260501093000"_s);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     if (split) // the "发票" column is the grid's last
