@@ -41,7 +41,8 @@ head -c 38 "$work/开票 文件.xml" | grep -q 'encoding="GBK"' || fail "the inv
 echo "  $(wc -c < "$work/开票 文件.xml") bytes written"
 
 step "qelvano-cli.exe convert into the digital platform's batch-import workbook"
-wine "$installed\\qelvano-cli.exe" convert "$(winepath -w "$work/销货 清单.xlsx")" \
+cp tests/fixtures/invoice/digital.xlsx "$work/数电 清单.xlsx"
+wine "$installed\\qelvano-cli.exe" convert "$(winepath -w "$work/数电 清单.xlsx")" \
   -o "$(winepath -w "$work/数电 票.xlsx")" --tax-included --format digital --buyer-name 示例公司 > "$work/digital.log" 2>&1 \
   || { cat "$work/digital.log"; fail "convert --format digital exited with an error"; }
 head -c 2 "$work/数电 票.xlsx" | grep -q 'PK' || fail "the digital workbook is not an .xlsx"

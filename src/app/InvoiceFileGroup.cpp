@@ -51,6 +51,7 @@ InvoiceFileGroup::InvoiceFileGroup(InvoiceHeader& header, QWidget* parent)
     connect(Combo_KPWJGS, &QComboBox::currentIndexChanged, this, [this](int index) {
         header_.FileFormat = index == 1 ? InvoiceFileFormat::DigitalWorkbook : InvoiceFileFormat::GoldenTaxXml;
         showDigitalFields();
+        emit formatChanged();
     });
     connect(Combo_FPLX, &QComboBox::currentIndexChanged, this, [this](int index) {
         header_.InvoiceType = index == 1 ? DigitalInvoiceType::Special : DigitalInvoiceType::Ordinary;

@@ -28,6 +28,10 @@ public:
     QComboBox* Combo_FPLX;   // 发票类型
     QLineEdit* Edit_FPLSH;   // 发票流水号
 
+signals:
+    // The file format was chosen anew: the invoices a split list becomes may differ.
+    void formatChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

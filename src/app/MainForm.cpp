@@ -202,6 +202,7 @@ void TmainForm::ConnectCommands()
         salesPanel_->ShowInvoiceNumbers();
     });
     connect(settingsGroup_, &IssuingSettingsGroup::splitChanged, this, [this] { salesPanel_->ShowInvoiceNumbers(); });
+    connect(fileGroup_, &InvoiceFileGroup::formatChanged, this, [this] { salesPanel_->ShowInvoiceNumbers(); });
 }
 
 GridView* TmainForm::salesGrid() const

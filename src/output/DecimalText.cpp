@@ -2,8 +2,9 @@
 
 #include "invoice/NumberText.h"
 
+#include <QByteArray>
+
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace qelvano {
@@ -111,18 +112,17 @@ QString PlainDecimalText(long double value, int maxDecimals, int maxChars)
 {
     if (!std::isfinite(value))
         return QString::fromLatin1(std::isnan(value) ? "NAN" : "INF");
-    char buffer[512];
-    int decimals = maxDecimals;
-    std::string text;
-    for (;;) {
-        std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-        text = buffer;
-        TrimFraction(text);
-        if ((int)text.size() <= maxChars || decimals == 0)
-            break;
-        --decimals;
+    // Through a double: a quantity of at most 16 characters needs no more digits, and the
+    // C library's long double formats are not the same on every system this builds for.
+    QString text;
+    for (int decimals = maxDecimals;; --decimals) {
+        const QByteArray digits = QByteArray::number(double(value), 'f', decimals);
+        std::string trimmed(digits.constData(), std::size_t(digits.size()));
+        TrimFraction(trimmed);
+        text = QString::fromLatin1(trimmed.data(), qsizetype(trimmed.size()));
+        if (text.size() <= maxChars || decimals == 0)
+            return text;
     }
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace qelvano
