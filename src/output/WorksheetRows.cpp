@@ -66,6 +66,29 @@ int ColumnOfReference(const char* reference)
     return column;
 }
 
+// Excel reads "_xHHHH_" in a cell's text as the character HHHH; a text that holds such a run
+// itself keeps it by writing its underscore as "_x005F_", as Excel does.
+QString EscapeExcelRuns(QStringView text)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u"_x"); at >= 0; at = text.indexOf(u"_x", at + 1)) {
+        if (at + 7 > text.size() || text[at + 6] != u'_')
+            continue;
+        bool hex = true;
+        for (qsizetype k = at + 2; k < at + 6; ++k)
+            hex = hex && ((text[k] >= u'0' && text[k] <= u'9') || (text[k] >= u'A' && text[k] <= u'F')
+                          || (text[k] >= u'a' && text[k] <= u'f'));
+        if (!hex)
+            continue;
+        out += text.mid(from, at - from) + u"_x005F"_s;
+        from = at;
+    }
+    if (out.isNull())
+        return {};
+    return out + text.mid(from);
+}
+
 bool NeedsPreserve(QStringView text)
 {
     if (text.isEmpty())
@@ -148,7 +171,12 @@ QByteArray InsertWorksheetRows(QByteArrayView part, int afterRow, int rowCount,
         pugi::xml_node t = cell.append_child(inlineName.c_str()).append_child(textName.c_str());
         if (NeedsPreserve(value))
             t.append_attribute("xml:space") = "preserve";
-        const QString safe = NeedsXmlSafeText(value) ? XmlSafeText(value) : QString();
+        QString safe = NeedsXmlSafeText(value) ? XmlSafeText(value) : QString();
+        if (value.contains(u"_x")) {
+            const QString escaped = EscapeExcelRuns(safe.isNull() ? value : QStringView(safe));
+            if (!escaped.isNull())
+                safe = escaped;
+        }
         const QStringView written = safe.isNull() ? value : QStringView(safe);
         text.resize(std::size_t(utf8.requiredSpace(written.size())));
         const char* end = utf8.appendToBuffer(text.data(), written);

@@ -51,7 +51,8 @@ SalesList SampleList()
         {{GoodsName, u"折扣"_s}, {Amount, -13.0}, {TaxRate, u"0.13"_s}, {TaxClassCode, u"101"_s}},
         {{GoodsName, u"精密零件 <A&B>"_s}, {SpecModel, u" M-3 型"_s}, {Unit, u"个"_s}, {Quantity, u"3.333333333333333333"_s},
          {UnitPrice, u"1.23456789012345678"_s}, {Amount, 4.12}, {TaxRate, u"0.13"_s}, {TaxClassCode, u"1090101"_s}},
-        {{GoodsName, u"咨询服务"_s}, {Unit, u"次"_s}, {Amount, 200.0}, {TaxRate, u"0.06"_s}, {TaxClassCode, u"304020101"_s}},
+        {{GoodsName, u"咨询服务"_s}, {SpecModel, u"套餐_x0041_"_s}, {Unit, u"次"_s}, {Amount, 200.0},
+         {TaxRate, u"0.06"_s}, {TaxClassCode, u"304020101"_s}},
     });
     InvoiceHeader& h = list.Header;
     h.FileFormat = InvoiceFileFormat::DigitalWorkbook;
@@ -179,7 +180,7 @@ TEST(DigitalWorkbook, WrittenWorkbookHoldsTheRowsAndKeepsTheTemplate)
                            u"F4=10"_s, u"G4=11.3"_s, u"H4=113.00"_s, u"I4=0.13"_s, u"J4=13.00"_s,
                            u"A5="_s + serial, u"B5=精密零件 <A&B>"_s, u"C5=1090101000000000000"_s, u"D5=M-3 型"_s,
                            u"E5=个"_s, u"F5=3.3333333333333"_s, u"G5=1.2345678901235"_s, u"H5=4.12"_s, u"I5=0.13"_s,
-                           u"A6="_s + serial, u"B6=咨询服务"_s, u"C6=3040201010000000000"_s, u"E6=次"_s,
+                           u"A6="_s + serial, u"B6=咨询服务"_s, u"C6=3040201010000000000"_s, u"D6=套餐_x0041_"_s, u"E6=次"_s,
                            u"H6=200.00"_s, u"I6=0.06"_s}));
 
     // The sheets, their order, rows 1 to 3 and the version stamp as the template has them.
