@@ -54,7 +54,9 @@ QString FormatOptionsHelp()
            "  --serial T                      与 digital 同用：发票流水号（≤20 字符），默认 QV 加当前日期时间\n"
            "                                  yyyyMMddHHmmss；拆成多张时依次加 -1、-2… / with digital: the\n"
            "                                  invoice serial (at most 20 characters), default QV and the local\n"
-           "                                  date and time; several invoices get -1, -2, ...\n"_s;
+           "                                  date and time; several invoices get -1, -2, ...\n"
+           "                                  digital 与 --split 同用时每张最多 2000 行（--max-lines 更小时按它）/\n"
+           "                                  with --split, a digital invoice takes at most 2,000 lines\n"_s;
 }
 
 } // namespace qelvano::cli

@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "support/GoodsDatabaseFile.h"
+#include "sheet/Workbook.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -229,6 +230,28 @@ TEST(ConvertCommand, FormatDigitalWritesThePlatformsWorkbook)
     const CliRun serial = Convert({Fixture("digital.xlsx"), u"--tax-included"_s, u"-o"_s, output, u"--format"_s,
                                    u"digital"_s, u"--buyer-name"_s, u"甲公司"_s});
     EXPECT_EQ(serial.exitCode, 0) << serial.err.toStdString();
+}
+
+TEST(ConvertCommand, FormatDigitalWithSplittingNumbersTheSerials)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"拆分.xlsx"_s);
+    const CliRun run = Convert({Fixture("digital.xlsx"), u"--tax-included"_s, u"-o"_s, output, u"--format"_s,
+                                u"digital"_s, u"--serial"_s, u"S"_s, u"--buyer-name"_s, u"甲公司"_s, u"--split"_s,
+                                u"--max-lines"_s, u"2"_s});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"本开票清单拆分为 3 张发票"_s)) << run.out.toStdString();
+    const auto workbook = qelvano::sheet::Workbook::Load(output);
+    QStringList invoices, details;
+    for (int i = 0; i < workbook->worksheetCount(); ++i) {
+        const auto& sheet = workbook->worksheet(i);
+        QStringList* serials = sheet.name() == u"1-发票基本信息" ? &invoices : sheet.name() == u"2-发票明细信息" ? &details : nullptr;
+        for (int r = 3; serials && r <= sheet.usedRange().lastRow; ++r)
+            *serials << sheet.cell(0, r).text + u' ' + sheet.cell(1, r).text;
+    }
+    EXPECT_EQ(invoices, (QStringList{u"S-1 普通发票"_s, u"S-2 普通发票"_s, u"S-3 普通发票"_s}));
+    // The desk and its discount stay together, as one row.
+    EXPECT_EQ(details, (QStringList{u"S-1 办公桌"_s, u"S-2 精密零件"_s, u"S-2 咨询服务"_s, u"S-3 小麦"_s}));
 }
 
 TEST(ConvertCommand, FormatXmlIsTheDefaultAndWritesTodaysFile)
