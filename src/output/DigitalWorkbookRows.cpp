@@ -148,7 +148,9 @@ void RowsBuilder::addPiece(int line, const LinePart* part)
     }
 
     QString code;
-    if (IsNull(list_.GetValue(line, TaxClassCode))) {
+    // The platform needs a code: an empty one is as good as none (the XML file would carry
+    // nineteen zeros).
+    if (list_.IsEmpty(line, TaxClassCode)) {
         error(line, TaxClassCode,
               u"开票清单的第 %1 行未填写【税收分类编码】，请在Excel表中填好后再导入！"_s.arg(line + 1));
     } else {

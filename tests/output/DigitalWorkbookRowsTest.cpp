@@ -362,6 +362,7 @@ TEST(DigitalWorkbookCheck, EachRuleIsAFindingNamingLineAndColumn)
         {"no rate", setLine(1, TaxRate, FieldValue()), {u"2:税率:错误"_s}},
         {"rate 13", setLine(1, TaxRate, u"13"_s), {u"2:税率:错误"_s}},
         {"no code", setLine(1, TaxClassCode, FieldValue()), {u"2:税收分类编码:错误"_s}},
+        {"a code of blanks", setLine(1, TaxClassCode, u"  "_s), {u"2:税收分类编码:错误"_s}},
         {"code as a number's text", setLine(1, TaxClassCode, u"1.01010102E18"_s), {u"2:税收分类编码:错误"_s}},
     };
     for (const Case& c : cases) {
