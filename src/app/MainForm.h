@@ -107,12 +107,13 @@ public:
     QLineEdit* Edit_SPBMBBH;
     QCheckBox* Check_CXEZDCF;  // 超限额自动拆分
     QSpinBox* Edit_MZZDHS;     // 每张最多行数, 0 for no cap
-    QComboBox* Combo_KPWJGS;   // 开票文件格式
-    QComboBox* Combo_FPLX;     // 发票类型
-    QLineEdit* Edit_FPLSH;     // 发票流水号
     QLineEdit* Edit_JeHJ;
     QLineEdit* Edit_JeBhsHJ;
     QLineEdit* Edit_SeHJ;
+    // "开票文件格式", below the totals.
+    QComboBox* Combo_KPWJGS; // 开票文件格式
+    QComboBox* Combo_FPLX;   // 发票类型
+    QLineEdit* Edit_FPLSH;   // 发票流水号
     QTabWidget* gridLevels;
     QStatusBar* statusBar;
     QLabel* statusPanel1;

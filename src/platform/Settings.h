@@ -20,15 +20,16 @@ struct StartFolders {
 // "Files" gives the remembered workbook ("Read") and invoice file ("Write"), whose folders
 // become the start folders; the split choice ("CXEZDCF", 0 or 1) and the lines per invoice
 // ("MZZDHS", 0 for no cap, kept within 0 to kMaxLinesPerInvoiceSetting) are off and 0 by
-// default; the file format ("KPWJGS", 1 for the digital platform's workbook) and its invoice
-// type ("FPLX", 1 for the special VAT invoice) are the XML file and the ordinary invoice
-// for any other value. A missing or unreadable file gives every default.
+// default. A missing or unreadable file gives every default.
 inline constexpr int kMaxLinesPerInvoiceSetting = 99999;
 
+// The file format ("KPWJGS", 1 for the digital platform's workbook) and its invoice type
+// ("FPLX", 1 for the special VAT invoice) are read and written with the other "FPSetup" keys;
+// any other value is the XML file and the ordinary invoice.
 StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header);
 
 // Writes the settings at exit: "Read" and "Write" only when SourcePath / OutputPath are
-// not blank (the untrimmed text is written), the eight "FPSetup" keys always, also when
+// not blank (the untrimmed text is written), the six "FPSetup" keys always, also when
 // empty. The first key that cannot be written throws UserError "Unable to write to <file>";
 // the keys after it are not written.
 void SaveSettings(IniFile& settings, const SalesList& list);

@@ -72,7 +72,7 @@ TEST_F(SettingsTest, SavingWritesTheKeysUnderTheirConditions)
     list.Header.CodeVersion = QString();
     SaveSettings(ini, list);
     EXPECT_EQ(ReadFile(path), EncodeGbk(QStringLiteral("[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n\n"
-                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nCXEZDCF=0\nMZZDHS=0\nKPWJGS=0\nFPLX=0\n")));
+                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nKPWJGS=0\nFPLX=0\nCXEZDCF=0\nMZZDHS=0\n")));
 
     // Empty texts come back empty, not as their defaults.
     InvoiceHeader header;
