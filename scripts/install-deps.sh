@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6
   libzip-dev nettle-dev libsqlite3-dev libexpat1-dev libpugixml-dev
   libgtest-dev libgmock-dev
+  # The test that reads the digital platform's workbook back with an independent reader.
+  python3 python3-openpyxl
   fonts-noto-cjk
 )
 dev_packages=(

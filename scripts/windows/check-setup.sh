@@ -26,7 +26,7 @@ wine "$setup" /S || fail "the setup program exited with $?"
 wineserver -w
 for f in qelvano.exe qelvano-cli.exe data.dll data.dll.dist Qt6Core.dll platforms/qwindows.dll \
          styles/qwindowsvistastyle.dll tls/qschannelbackend.dll libstdc++-6.dll uninstall.exe \
-         "Qelvano操作说明.chm" "开票清单模板.xlsx" "开票清单模板.xls"; do
+         "Qelvano操作说明.chm" "开票清单模板.xlsx" "开票清单模板.xls" "批量开票-导入开票模板.xlsx"; do
   [[ -f $program/$f ]] || fail "$f is not installed"
 done
 start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Qelvano')
@@ -39,6 +39,14 @@ wine "$installed\\qelvano-cli.exe" convert "$(winepath -w "$work/销货 清单.x
   || { cat "$work/convert.log"; fail "convert exited with an error"; }
 head -c 38 "$work/开票 文件.xml" | grep -q 'encoding="GBK"' || fail "the invoice file is not the GBK XML file"
 echo "  $(wc -c < "$work/开票 文件.xml") bytes written"
+
+step "qelvano-cli.exe convert into the digital platform's batch-import workbook"
+cp tests/fixtures/invoice/digital.xlsx "$work/数电 清单.xlsx"
+wine "$installed\\qelvano-cli.exe" convert "$(winepath -w "$work/数电 清单.xlsx")" \
+  -o "$(winepath -w "$work/数电 票.xlsx")" --tax-included --format digital --buyer-name 示例公司 > "$work/digital.log" 2>&1 \
+  || { cat "$work/digital.log"; fail "convert --format digital exited with an error"; }
+head -c 2 "$work/数电 票.xlsx" | grep -q 'PK' || fail "the digital workbook is not an .xlsx"
+echo "  $(wc -c < "$work/数电 票.xlsx") bytes written"
 
 step "goods import into the installed catalogue"
 wine "$installed\\qelvano-cli.exe" goods import "$(winepath -w "$root/tests/fixtures/goods/goods-export.txt")" \

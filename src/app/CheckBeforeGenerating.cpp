@@ -2,6 +2,7 @@
 
 #include "goods/OfficialCodeTable.h"
 #include "invoice/SalesList.h"
+#include "output/DigitalWorkbookCheck.h"
 #include "output/InvoiceDocument.h"
 #include "platform/UserError.h"
 
@@ -22,6 +23,9 @@ bool CheckBeforeGenerating(const SalesList& list, const QString& databasePath, c
         findings = {{-1, u"税收分类编码"_s, FindingSeverity::Warning,
                      u"无法读取税收分类编码表，各行的编码未经核对：\n"_s + error.message()}};
     }
+    // The platform's own rules apply to the workbook it imports.
+    if (list.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+        AddDigitalWorkbookFindings(list, findings);
     return findings.empty() || review(findings, showLine);
 }
 

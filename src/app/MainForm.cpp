@@ -8,12 +8,15 @@
 #include "app/FormWidgets.h"
 #include "app/GoodsDialog.h"
 #include "app/GoodsTab.h"
+#include "app/InvoiceFileGroup.h"
 #include "app/IssuingSettingsGroup.h"
 #include "app/SalesListPanel.h"
 #include "goods/CodeAssignment.h"
 #include "goods/OfficialCodeTable.h"
 #include "invoice/ImportSalesList.h"
 #include "invoice/ListCheck.h"
+#include "output/DigitalWorkbookCheck.h"
+#include "output/GenerateDigitalWorkbook.h"
 #include "output/GenerateInvoiceFile.h"
 #include "platform/FileVersion.h"
 #include "platform/IniFile.h"
@@ -85,6 +88,7 @@ void TmainForm::BuildLayout()
     salesPanel_ = new SalesListPanel(list_, this);
     buyerGroup_ = new BuyerDataGroup(list_.Header);
     settingsGroup_ = new IssuingSettingsGroup(list_.Header);
+    fileGroup_ = new InvoiceFileGroup(list_.Header);
     goodsTab_ = new GoodsTab;
 
     QWidget* bar = salesPanel_->commandBar();
@@ -139,6 +143,9 @@ void TmainForm::BuildLayout()
     Check_CXEZDCF = settingsGroup_->Check_CXEZDCF;
     Edit_MZZDHS = settingsGroup_->Edit_MZZDHS;
     Check_XRYHZCXX = settingsGroup_->Check_XRYHZCXX;
+    Combo_KPWJGS = fileGroup_->Combo_KPWJGS;
+    Combo_FPLX = fileGroup_->Combo_FPLX;
+    Edit_FPLSH = fileGroup_->Edit_FPLSH;
     Edit_JeHJ = salesPanel_->Edit_JeHJ;
     Edit_JeBhsHJ = salesPanel_->Edit_JeBhsHJ;
     Edit_SeHJ = salesPanel_->Edit_SeHJ;
@@ -154,15 +161,21 @@ void TmainForm::BuildLayout()
 QWidget* TmainForm::BuildHeaderStrip()
 {
     auto* strip = new QWidget;
-    strip->setFixedHeight(202);
+    strip->setFixedHeight(210);
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buyerGroup_->setFixedWidth(501);
-    settingsGroup_->setFixedWidth(202);
+    settingsGroup_->setFixedWidth(190);
     layout->addWidget(buyerGroup_);
     layout->addWidget(settingsGroup_);
-    layout->addWidget(salesPanel_->totalsGroup(), 1);
+    // The totals, and below them the file format.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    salesPanel_->totalsGroup()->setFixedHeight(104);
+    column->addWidget(salesPanel_->totalsGroup());
+    column->addWidget(fileGroup_, 1);
+    layout->addLayout(column, 1);
     return strip;
 }
 
@@ -194,6 +207,7 @@ void TmainForm::ConnectCommands()
         salesPanel_->ShowInvoiceNumbers();
     });
     connect(settingsGroup_, &IssuingSettingsGroup::splitChanged, this, [this] { salesPanel_->ShowInvoiceNumbers(); });
+    connect(fileGroup_, &InvoiceFileGroup::formatChanged, this, [this] { salesPanel_->ShowInvoiceNumbers(); });
 }
 
 GridView* TmainForm::salesGrid() const
@@ -223,6 +237,7 @@ void TmainForm::FormCreate()
     InvoiceHeader loaded = list_.Header;
     folders_ = LoadSettings(settings, loaded);
     settingsGroup_->showSettings(loaded);
+    fileGroup_->showSettings(loaded);
 
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
@@ -304,7 +319,11 @@ void TmainForm::Btn_OutputClick()
             };
         if (!CheckBeforeGenerating(list_, database_.path(), review, showLine))
             return;
-        GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true);
+        if (list_.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+            GenerateDigitalWorkbook(list_, folders_.WriteFolder, environment_.exeFolder + DigitalTemplateFileName(), ui_,
+                                    *this);
+        else
+            GenerateInvoiceFile(list_, folders_.WriteFolder, ui_, *this, true);
     });
 }
 
@@ -377,7 +396,9 @@ void TmainForm::btn_CheckClick()
             return;
         }
         DatabaseCodeTable codes(database_.path());
-        const std::vector<Finding> findings = CheckSalesList(list_, codes);
+        std::vector<Finding> findings = CheckSalesList(list_, codes);
+        if (list_.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+            AddDigitalWorkbookFindings(list_, findings);
         if (findings.empty()) {
             ui_.ShowInformation(u"开票前检查没有发现问题。"_s);
             return;
@@ -433,6 +454,8 @@ void TmainForm::btn_exitClick()
 void TmainForm::SourcePathChanged()
 {
     salesPanel_->SourcePathChanged();
+    // A new list, a new serial for its digital workbook.
+    fileGroup_->renewSerial();
 }
 
 void TmainForm::OutputPathChanged()

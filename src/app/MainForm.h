@@ -29,6 +29,7 @@ class ElidedLabel;
 class FindingsDialog;
 class GoodsTab;
 class GridView;
+class InvoiceFileGroup;
 class IssuingSettingsGroup;
 class SalesListPanel;
 class Shell;
@@ -85,6 +86,7 @@ public:
     SalesListPanel* salesListPanel() const { return salesPanel_; }
     BuyerDataGroup* buyerData() const { return buyerGroup_; }
     IssuingSettingsGroup* issuingSettings() const { return settingsGroup_; }
+    InvoiceFileGroup* invoiceFile() const { return fileGroup_; }
     GoodsTab* goodsTab() const { return goodsTab_; }
     // The folder the template save dialog starts in next.
     const QString& templateFolder() const { return templateFolder_; }
@@ -117,6 +119,10 @@ public:
     QLineEdit* Edit_JeHJ;
     QLineEdit* Edit_JeBhsHJ;
     QLineEdit* Edit_SeHJ;
+    // "开票文件格式", below the totals.
+    QComboBox* Combo_KPWJGS; // 开票文件格式
+    QComboBox* Combo_FPLX;   // 发票类型
+    QLineEdit* Edit_FPLSH;   // 发票流水号
     QTabWidget* gridLevels;
     QStatusBar* statusBar;
     QLabel* statusPanel1;
@@ -161,6 +167,7 @@ private:
     SalesListPanel* salesPanel_ = nullptr;
     BuyerDataGroup* buyerGroup_ = nullptr;
     IssuingSettingsGroup* settingsGroup_ = nullptr;
+    InvoiceFileGroup* fileGroup_ = nullptr;
     GoodsTab* goodsTab_ = nullptr;
     FindingsDialog* findingsDialog_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "invoice/InvoiceSplit.h"
 #include "invoice/NumberText.h"
 #include "invoice/SalesList.h"
+#include "output/DigitalWorkbookRows.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -109,7 +110,10 @@ void SalesListPanel::ShowInvoiceNumbers()
             salesModel_->setInvoiceNumbers(std::nullopt);
         return;
     }
-    salesModel_->setInvoiceNumbers(InvoiceNumbersOfLines(list_, SplitSalesList(list_)));
+    // The digital platform's workbook splits with its own line cap.
+    const bool digital = list_.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook;
+    salesModel_->setInvoiceNumbers(
+        InvoiceNumbersOfLines(list_, digital ? SplitForDigitalWorkbook(list_) : SplitSalesList(list_)));
     if (!wasShown)
         salesGrid_->fitColumnWidths();
 }

@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "cli/FormatOptions.h"
 #include "cli/ListOptions.h"
 #include "goods/GoodsDatabase.h"
 #include "goods/OfficialCodeTable.h"
@@ -9,6 +10,7 @@
 #include "invoice/ListCheck.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
+#include "output/DigitalWorkbookCheck.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
@@ -35,6 +37,7 @@ CheckRequest ParseArguments(const QStringList& arguments)
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
     parser.addOptions({database, help});
     AddListOptions(parser);
+    AddFormatOptions(parser);
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
 
@@ -47,6 +50,7 @@ CheckRequest ParseArguments(const QStringList& arguments)
     request.workbook = list.workbook;
     request.taxIncluded = list.taxIncluded;
     request.header = list.header;
+    ReadFormatOptions(parser, request.header);
     request.database = parser.isSet(database) ? parser.value(database) : GoodsDatabasePath();
     return request;
 }
@@ -64,6 +68,7 @@ QString CheckHelp()
 {
     return u"用法 / Usage:\n"
            "  qelvano-cli check WORKBOOK (--tax-included | --tax-excluded)\n"
+           "      [--format xml|digital [--invoice-type ordinary|special] [--serial T]]\n"
            "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
            "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N] [--policy-columns]\n"
            "      [--database PATH]\n"
@@ -85,6 +90,10 @@ QString CheckHelp()
            "\n"
            "  --database PATH   含税收分类编码表的商品库，默认程序旁的 data.dll /\n"
            "                    goods database holding the code table, default data.dll beside the executable\n"
+           "  --format digital  另按电子税务局数电票批量导入的规则检查：字段长度、专票须有购方纳税人识别号、\n"
+           "                    折扣行、每张发票的行数等 / also check the rules of the digital platform's\n"
+           "                    batch import: lengths, the buyer's tax number on a special invoice,\n"
+           "                    discount lines, lines per invoice\n"
            "  其余选项同 convert / the other options are those of convert\n"
            "\n"
            "退出状态 / Exit status:\n"
@@ -129,6 +138,8 @@ int RunCheck(const QStringList& arguments)
     DatabaseCodeTable codes(request.database);
     try {
         findings = CheckSalesList(list, codes);
+        if (request.header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+            AddDigitalWorkbookFindings(list, findings);
     } catch (const UserError& error) {
         console.ShowError(error.message());
         return kUnreadable;

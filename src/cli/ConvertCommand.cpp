@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/ConsoleInteraction.h"
+#include "cli/FormatOptions.h"
 #include "cli/ListOptions.h"
 #include "cli/SameFile.h"
 #include "goods/CodeAssignment.h"
@@ -43,6 +44,7 @@ ConvertRequest ParseArguments(const QStringList& arguments)
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
     parser.addOptions({output, assign, database, split, maxLines, help});
     AddListOptions(parser);
+    AddFormatOptions(parser);
 
     // The parser takes the first argument as the program's name; here it is "convert".
     if (!parser.parse(arguments))
@@ -57,6 +59,7 @@ ConvertRequest ParseArguments(const QStringList& arguments)
     request.workbook = list.workbook;
     request.taxIncluded = list.taxIncluded;
     request.header = list.header;
+    ReadFormatOptions(parser, request.header);
     if (parser.values(output).size() != 1 || parser.value(output).isEmpty())
         throw UsageError{u"需要且只能给出一个 -o OUTPUT / exactly one -o OUTPUT is required"_s};
     request.output = parser.value(output);
@@ -90,6 +93,7 @@ QString ConvertHelp()
            "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
            "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N] [--policy-columns]\n"
            "      [--assign-codes] [--database PATH] [--split [--max-lines N]]\n"
+           "      [--format xml|digital [--invoice-type ordinary|special] [--serial T]]\n"
            "\n"
            "把按模板填写的销货清单（.xls/.xlsx）转换为开票软件可导入的 GBK 编码 XML 开票文件。\n"
            "与窗口中“导入销货清单”“生成开票文件”的处理相同：每个格式错误的单元格和超限额提醒\n"
@@ -129,8 +133,9 @@ QString ConvertHelp()
            "                                  the total without tax exceeds the limit (or the lines exceed\n"
            "                                  --max-lines); each invoice's lines and totals go to stdout\n"
            "  --max-lines N                   与 --split 同用：每张最多行数，0 为不限 / with --split: at\n"
-           "                                  most N goods lines per invoice, 0 for no cap\n"
-           "\n"
+           "                                  most N goods lines per invoice, 0 for no cap\n"_s
+           + FormatOptionsHelp() +
+           u"\n"
            "退出状态 / Exit status:\n"
            "  0  已写出开票文件 / the invoice file was written\n"
            "  1  清单没有商品行、数据不能开票、无法拆分或文件无法写入；未写出文件 /\n"

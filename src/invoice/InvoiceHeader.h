@@ -4,6 +4,13 @@
 
 namespace qelvano {
 
+// The file "生成开票文件" writes: the disk invoicing software's XML invoice file, or the
+// batch-import workbook of the digital e-invoice platform (数电票批量导入).
+enum class InvoiceFileFormat { GoldenTaxXml, DigitalWorkbook };
+
+// The invoice type of the digital platform's workbook: 普通发票 or 增值税专用发票.
+enum class DigitalInvoiceType { Ordinary, Special };
+
 // Buyer and issuing data as the user typed them; never trimmed or checked.
 struct InvoiceHeader {
     QString BuyerName;
@@ -23,6 +30,11 @@ struct InvoiceHeader {
     bool WritePolicyColumns = false;
     // The invoice's remarks (Bz); empty writes an empty Bz, as files without remarks have.
     QString Remarks;
+    // For the digital platform's workbook: the file format, the invoice type and the
+    // serial (发票流水号) that ties an invoice's row to its goods lines.
+    InvoiceFileFormat FileFormat = InvoiceFileFormat::GoldenTaxXml;
+    DigitalInvoiceType InvoiceType = DigitalInvoiceType::Ordinary;
+    QString InvoiceSerial;
 };
 
 // Input limits of the header fields, in bytes of GBK text.

@@ -3,9 +3,11 @@
 #include "invoice/InvoiceSplit.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
+#include "output/GenerateDigitalWorkbook.h"
 #include "output/InvoiceDocument.h"
 #include "output/XmlFile.h"
 #include "platform/Paths.h"
+#include "platform/ShippedFiles.h"
 #include "platform/UserError.h"
 #include "platform/UserInteraction.h"
 
@@ -35,6 +37,9 @@ QString ProposedOutputName(const QString& sourcePath)
 GenerateOutcome GenerateInvoiceFile(SalesList& list, const QString& writeFolder, UserInteraction& ui,
                                     SalesListView& view, bool explainFailures)
 {
+    if (list.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook)
+        return GenerateDigitalWorkbook(list, writeFolder, ExeFolder() + DigitalTemplateFileName(), ui, view);
+
     // A list without any named line would become an invoice without goods.
     if (list.LineCount() == 0 || !HasNamedLine(list)) {
         ui.ShowError(NoSalesListMessage());

@@ -24,6 +24,10 @@ StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header)
     header.Reviewer = settings.ReadString(kSetup, u"FHR"_s, QString());
     header.Payee = settings.ReadString(kSetup, u"SHR"_s, QString());
     header.CodeVersion = settings.ReadString(kSetup, u"SPBMBBH"_s, u"28.0"_s);
+    header.FileFormat = settings.ReadInteger(kSetup, u"KPWJGS"_s, 0) == 1 ? InvoiceFileFormat::DigitalWorkbook
+                                                                       : InvoiceFileFormat::GoldenTaxXml;
+    header.InvoiceType = settings.ReadInteger(kSetup, u"FPLX"_s, 0) == 1 ? DigitalInvoiceType::Special
+                                                                      : DigitalInvoiceType::Ordinary;
     header.SplitOverLimit = settings.ReadInteger(kSetup, u"CXEZDCF"_s, 0) != 0;
     header.MaxLinesPerInvoice = std::clamp(settings.ReadInteger(kSetup, u"MZZDHS"_s, 0), 0, kMaxLinesPerInvoiceSetting);
     header.WritePolicyColumns = settings.ReadInteger(kSetup, u"XRYHZCXX"_s, 0) != 0;
@@ -41,6 +45,8 @@ void SaveSettings(IniFile& settings, const SalesList& list)
     settings.WriteString(kSetup, u"FHR"_s, list.Header.Reviewer);
     settings.WriteString(kSetup, u"SHR"_s, list.Header.Payee);
     settings.WriteString(kSetup, u"SPBMBBH"_s, list.Header.CodeVersion);
+    settings.WriteInteger(kSetup, u"KPWJGS"_s, list.Header.FileFormat == InvoiceFileFormat::DigitalWorkbook ? 1 : 0);
+    settings.WriteInteger(kSetup, u"FPLX"_s, list.Header.InvoiceType == DigitalInvoiceType::Special ? 1 : 0);
     settings.WriteInteger(kSetup, u"CXEZDCF"_s, list.Header.SplitOverLimit ? 1 : 0);
     settings.WriteInteger(kSetup, u"MZZDHS"_s, list.Header.MaxLinesPerInvoice);
     settings.WriteInteger(kSetup, u"XRYHZCXX"_s, list.Header.WritePolicyColumns ? 1 : 0);

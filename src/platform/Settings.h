@@ -23,6 +23,9 @@ struct StartFolders {
 // default, as is the choice of writing the policy columns ("XRYHZCXX", 写入优惠政策信息). A missing or unreadable file gives every default.
 inline constexpr int kMaxLinesPerInvoiceSetting = 99999;
 
+// The file format ("KPWJGS", 1 for the digital platform's workbook) and its invoice type
+// ("FPLX", 1 for the special VAT invoice) are read and written with the other "FPSetup" keys;
+// any other value is the XML file and the ordinary invoice.
 StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header);
 
 // Writes the settings at exit: "Read" and "Write" only when SourcePath / OutputPath are

@@ -17,6 +17,11 @@ QString HelpFileName()
 #endif
 }
 
+QString DigitalTemplateFileName()
+{
+    return QStringLiteral(u"批量开票-导入开票模板.xlsx");
+}
+
 QString GoodsDatabaseFileName()
 {
     return QStringLiteral(u"data.dll");
@@ -24,7 +29,8 @@ QString GoodsDatabaseFileName()
 
 QStringList ShippedFileNames()
 {
-    return {TemplateFileName(true), TemplateFileName(false), HelpFileName(), GoodsDatabaseFileName()};
+    return {TemplateFileName(true), TemplateFileName(false), HelpFileName(), GoodsDatabaseFileName(),
+            DigitalTemplateFileName()};
 }
 
 } // namespace qelvano

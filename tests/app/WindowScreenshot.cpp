@@ -1,7 +1,8 @@
 // Takes the picture of the main window shown in the README: the sample sales list imported,
 // buyer and issuing data filled in. Run by docs/make-screenshot.sh under Xvfb.
-//   window_screenshot OUTPUT.png [--split | --findings | --code-search]
+//   window_screenshot OUTPUT.png [--split | --digital | --findings | --code-search]
 //     --split: splitting on, at most 4 lines an invoice;
+//     --digital: the digital platform's workbook chosen as the file format;
 //     --findings: the findings shown before "生成开票文件" (the dialog alone);
 //     --code-search: "查找编码" for two selected lines, "旅游" typed (the dialog alone).
 #include "app/AppStyle.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QFile>
@@ -70,8 +72,9 @@ int main(int argc, char* argv[])
     qelvano::ApplyApplicationStyle(app);
     const QByteArray mode = argc == 3 ? QByteArray(argv[2]) : QByteArray();
     const bool split = mode == "--split";
-    if (argc > 3 || (argc == 3 && !split && mode != "--findings" && mode != "--code-search") || argc < 2) {
-        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split | --findings | --code-search]\n");
+    const bool digital = mode == "--digital";
+    if (argc > 3 || (argc == 3 && !split && !digital && mode != "--findings" && mode != "--code-search") || argc < 2) {
+        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split | --digital | --findings | --code-search]\n");
         return 2;
     }
     QTemporaryDir program;
@@ -98,9 +101,15 @@ int main(int argc, char* argv[])
         window.Check_CXEZDCF->setChecked(true);
         window.Edit_MZZDHS->setValue(4);
     }
+    if (digital) {
+        window.Combo_KPWJGS->setCurrentIndex(1);
+        window.Combo_FPLX->setCurrentIndex(1);
+    }
     ui.files = {workbook};
     ui.answers = {true};
     window.Btn_import->click();
+    if (digital) // the serial as the import renews it, at a time that shows what it is made of
+        window.Edit_FPLSH->setText(u"QV20260501093000"_s);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     if (split) // the "发票" column is the grid's last

@@ -34,6 +34,25 @@ TEST(CheckCommand, PrintsEveryFindingOfEveryLine)
               "9\t税率\t警告\t税率13%不是税收分类编码“1010101020000000000”（小麦）的税率（9%）\n"_s);
 }
 
+// With the digital format the platform's rules follow the list's own findings; a field the
+// list's check already found wrong is not told twice.
+TEST(CheckCommand, FormatDigitalAddsThePlatformsRules)
+{
+    const CliRun special = RunCli({u"check"_s, Fixture("digital.xlsx"), u"--tax-included"_s, u"--buyer-name"_s,
+                                   u"甲公司"_s, u"--format"_s, u"digital"_s, u"--invoice-type"_s, u"special"_s});
+    EXPECT_EQ(special.exitCode, 1) << special.err.toStdString();
+    EXPECT_TRUE(special.out.startsWith(u"-\t纳税人识别号\t错误\t开具增值税专用发票必须填写购方纳税人识别号\n"_s))
+        << special.out.toStdString();
+    const CliRun plain = RunCli({u"check"_s, Fixture("digital.xlsx"), u"--tax-included"_s, u"--buyer-name"_s, u"甲公司"_s,
+                                 u"--invoice-type"_s, u"special"_s});
+    EXPECT_EQ(plain.exitCode, 2) << "the invoice type belongs to the digital format";
+
+    const CliRun rate = RunCli({u"check"_s, Fixture("check-findings.xlsx"), u"--tax-excluded"_s, u"--buyer-name"_s,
+                                u"甲公司"_s, u"--format"_s, u"digital"_s});
+    EXPECT_EQ(rate.out.count(u"7\t税率\t错误"_s), 1) << rate.out.toStdString();
+    EXPECT_EQ(rate.out.count(u"8\t税收分类编码\t错误"_s), 1) << rate.out.toStdString();
+}
+
 TEST(CheckCommand, ExitStatusTellsTheWorstFinding)
 {
     QTemporaryDir dir;

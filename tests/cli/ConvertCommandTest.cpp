@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "support/GoodsDatabaseFile.h"
+#include "sheet/Workbook.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -251,4 +252,87 @@ TEST(ConvertCommand, RefusesToWriteOverTheWorkbookOrTheCatalogue)
     // A different file in the same folder is written.
     const CliRun run = Convert({workbook, u"-o"_s, dir.filePath(u"清单.xml"_s), u"--tax-included"_s, u"--database"_s, database});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+TEST(ConvertCommand, FormatDigitalWritesThePlatformsWorkbook)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"数电票.xlsx"_s);
+    const CliRun run = Convert({Fixture("digital.xlsx"), u"--tax-included"_s, u"-o"_s, output, u"--format"_s,
+                                u"digital"_s, u"--invoice-type"_s, u"special"_s, u"--serial"_s, u"QV2026-A"_s,
+                                u"--buyer-name"_s, u"甲公司"_s, u"--buyer-tax-no"_s, u"91110108MA01ABCD2X"_s});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"文件导出成功！\n\n请登录电子税务局"_s)) << run.out.toStdString();
+    const QByteArray bytes = ReadAll(output);
+    EXPECT_TRUE(bytes.startsWith("PK"));
+    // The rows themselves are read back in the output tests and by openpyxl; here the options.
+    EXPECT_TRUE(bytes.size() > 600000) << "a copy of the template";
+
+    // Without a serial, "QV" and the date and time.
+    const CliRun serial = Convert({Fixture("digital.xlsx"), u"--tax-included"_s, u"-o"_s, output, u"--format"_s,
+                                   u"digital"_s, u"--buyer-name"_s, u"甲公司"_s});
+    EXPECT_EQ(serial.exitCode, 0) << serial.err.toStdString();
+}
+
+TEST(ConvertCommand, FormatDigitalWithSplittingNumbersTheSerials)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"拆分.xlsx"_s);
+    const CliRun run = Convert({Fixture("digital.xlsx"), u"--tax-included"_s, u"-o"_s, output, u"--format"_s,
+                                u"digital"_s, u"--serial"_s, u"S"_s, u"--buyer-name"_s, u"甲公司"_s, u"--split"_s,
+                                u"--max-lines"_s, u"2"_s});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"本开票清单拆分为 3 张发票"_s)) << run.out.toStdString();
+    const auto workbook = qelvano::sheet::Workbook::Load(output);
+    QStringList invoices, details;
+    for (int i = 0; i < workbook->worksheetCount(); ++i) {
+        const auto& sheet = workbook->worksheet(i);
+        QStringList* serials = sheet.name() == u"1-发票基本信息" ? &invoices : sheet.name() == u"2-发票明细信息" ? &details : nullptr;
+        for (int r = 3; serials && r <= sheet.usedRange().lastRow; ++r)
+            *serials << sheet.cell(0, r).text + u' ' + sheet.cell(1, r).text;
+    }
+    EXPECT_EQ(invoices, (QStringList{u"S-1 普通发票"_s, u"S-2 普通发票"_s, u"S-3 普通发票"_s}));
+    // The desk and its discount stay together, as one row.
+    EXPECT_EQ(details, (QStringList{u"S-1 办公桌"_s, u"S-2 精密零件"_s, u"S-2 咨询服务"_s, u"S-3 小麦"_s}));
+}
+
+TEST(ConvertCommand, FormatXmlIsTheDefaultAndWritesTodaysFile)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(u"plain.xml"_s);
+    const QString xml = dir.filePath(u"xml.xml"_s);
+    ASSERT_EQ(Convert({Fixture("split-units.xlsx"), u"--tax-included"_s, u"-o"_s, plain, u"--split"_s, u"--limit-index"_s,
+                       u"0"_s}).exitCode, 0);
+    ASSERT_EQ(Convert({Fixture("split-units.xlsx"), u"--tax-included"_s, u"-o"_s, xml, u"--split"_s, u"--limit-index"_s,
+                       u"0"_s, u"--format"_s, u"xml"_s}).exitCode, 0);
+    EXPECT_FALSE(ReadAll(plain).isEmpty());
+    EXPECT_EQ(ReadAll(xml), ReadAll(plain));
+}
+
+TEST(ConvertCommand, FormatOptionsAreChecked)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+        QString stderrHas;
+    };
+    const Case cases[] = {
+        {"unknown format", {u"--format"_s, u"pdf"_s}, 2, u"--format"_s},
+        {"unknown invoice type", {u"--format"_s, u"digital"_s, u"--invoice-type"_s, u"vat"_s}, 2, u"--invoice-type"_s},
+        {"serial of 21 characters", {u"--format"_s, u"digital"_s, u"--serial"_s, QString(21, u'Q')}, 2, u"--serial"_s},
+        {"invoice type without the digital format", {u"--invoice-type"_s, u"special"_s}, 2, u"--format digital"_s},
+        {"a rule broken: special invoice without tax number",
+         {u"--format"_s, u"digital"_s, u"--invoice-type"_s, u"special"_s}, 1,
+         u"【纳税人识别号】开具增值税专用发票必须填写购方纳税人识别号"_s},
+    };
+    const QString output = dir.filePath(u"out.xlsx"_s);
+    for (const Case& c : cases) {
+        const CliRun run = Convert(QStringList{Fixture("digital.xlsx"), u"--tax-included"_s, u"-o"_s, output,
+                                               u"--buyer-name"_s, u"甲"_s} + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.stderrHas)) << c.what << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output)) << c.what;
+    }
 }

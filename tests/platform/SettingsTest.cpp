@@ -72,7 +72,7 @@ TEST_F(SettingsTest, SavingWritesTheKeysUnderTheirConditions)
     list.Header.CodeVersion = QString();
     SaveSettings(ini, list);
     EXPECT_EQ(ReadFile(path), EncodeGbk(QStringLiteral("[Files]\nRead=/earlier/a.xls\nWrite=/earlier/b.xml\nKeep=1\n\n"
-                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nCXEZDCF=0\nMZZDHS=0\n"
+                                                       "[FPSetup]\nKPXE=4\nFHR=\nSHR=王五\nSPBMBBH=\nKPWJGS=0\nFPLX=0\nCXEZDCF=0\nMZZDHS=0\n"
                                                        "XRYHZCXX=0\n")));
 
     // Empty texts come back empty, not as their defaults.
@@ -146,4 +146,37 @@ TEST_F(SettingsTest, PolicyColumnsChoiceIsSavedAndRestoredOffByDefault)
     WriteFile(path, "[FPSetup]\nXRYHZCXX=yes\n");
     LoadSettings(ini, header);
     EXPECT_FALSE(header.WritePolicyColumns);
+}
+
+TEST_F(SettingsTest, FileFormatAndInvoiceTypeAreSavedAndRestored)
+{
+    struct Case {
+        InvoiceFileFormat format;
+        DigitalInvoiceType type;
+        const char* stored; // what the file holds instead, when not what was saved
+        InvoiceFileFormat formatRead;
+        DigitalInvoiceType typeRead;
+    };
+    const Case cases[] = {
+        {InvoiceFileFormat::DigitalWorkbook, DigitalInvoiceType::Special, nullptr, InvoiceFileFormat::DigitalWorkbook,
+         DigitalInvoiceType::Special},
+        {InvoiceFileFormat::GoldenTaxXml, DigitalInvoiceType::Ordinary, nullptr, InvoiceFileFormat::GoldenTaxXml,
+         DigitalInvoiceType::Ordinary},
+        {InvoiceFileFormat::GoldenTaxXml, DigitalInvoiceType::Ordinary, "[FPSetup]\nKPWJGS=2\nFPLX=x\n",
+         InvoiceFileFormat::GoldenTaxXml, DigitalInvoiceType::Ordinary},
+        {InvoiceFileFormat::GoldenTaxXml, DigitalInvoiceType::Ordinary, "[FPSetup]\n", InvoiceFileFormat::GoldenTaxXml,
+         DigitalInvoiceType::Ordinary},
+    };
+    for (const Case& c : cases) {
+        SalesList list;
+        list.Header.FileFormat = c.format;
+        list.Header.InvoiceType = c.type;
+        SaveSettings(ini, list);
+        if (c.stored)
+            WriteFile(path, c.stored);
+        InvoiceHeader header;
+        LoadSettings(ini, header);
+        EXPECT_EQ(header.FileFormat, c.formatRead) << (c.stored ? c.stored : "saved");
+        EXPECT_EQ(header.InvoiceType, c.typeRead) << (c.stored ? c.stored : "saved");
+    }
 }
