@@ -18,6 +18,7 @@ BuyerDataGroup::BuyerDataGroup(InvoiceHeader& header, QWidget* parent) : QGroupB
                             HeaderLimits::BuyerAddressPhone);
     Edit_YHZH = MakeField(this, u"开户行及账号："_s, {15, 103}, {101, 101, 386, kFieldHeight},
                           HeaderLimits::BuyerBankAccount);
+    Edit_BZ = MakeField(this, u"备        注："_s, {15, 128}, {101, 126, 386, kFieldHeight}, HeaderLimits::Remarks);
 
     // Placeholder texts of the layout; start-up empties them before the window shows.
     Edit_GFMC->setText(u"购方名称"_s);
@@ -28,7 +29,8 @@ BuyerDataGroup::BuyerDataGroup(InvoiceHeader& header, QWidget* parent) : QGroupB
     const std::pair<QLineEdit*, QString*> fields[] = {{Edit_GFMC, &header.BuyerName},
                                                       {Edit_GFSH, &header.BuyerTaxNo},
                                                       {Edit_GFDZDH, &header.BuyerAddressPhone},
-                                                      {Edit_YHZH, &header.BuyerBankAccount}};
+                                                      {Edit_YHZH, &header.BuyerBankAccount},
+                                                      {Edit_BZ, &header.Remarks}};
     for (auto [edit, text] : fields) {
         *text = edit->text();
         connect(edit, &QLineEdit::textChanged, this, [text](const QString& t) { *text = t; });
@@ -37,7 +39,7 @@ BuyerDataGroup::BuyerDataGroup(InvoiceHeader& header, QWidget* parent) : QGroupB
 
 void BuyerDataGroup::clearFields()
 {
-    for (QLineEdit* field : {Edit_GFMC, Edit_GFSH, Edit_GFDZDH, Edit_YHZH})
+    for (QLineEdit* field : {Edit_GFMC, Edit_GFSH, Edit_GFDZDH, Edit_YHZH, Edit_BZ})
         field->clear();
 }
 

@@ -7,9 +7,10 @@ namespace qelvano {
 
 struct InvoiceHeader;
 
-// The group "购货单位": the buyer's data of the invoice being prepared. Each field writes
-// into its InvoiceHeader field as the user types, so every command reads the text as it
-// stands at that moment. The buyer data lives for the run only: it is never saved.
+// The group "购货单位": the buyer's data of the invoice being prepared, and the invoice's
+// remarks. Each field writes into its InvoiceHeader field as the user types, so every
+// command reads the text as it stands at that moment. The buyer data lives for the run
+// only: it is never saved.
 // A new buyer field goes here: made in the constructor, bound to its header field there.
 class BuyerDataGroup : public QGroupBox {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     QLineEdit* Edit_GFSH;
     QLineEdit* Edit_GFDZDH;
     QLineEdit* Edit_YHZH;
+    QLineEdit* Edit_BZ; // 备注, written into Bz
 };
 
 } // namespace qelvano

@@ -129,6 +129,7 @@ void TmainForm::BuildLayout()
     Edit_GFSH = buyerGroup_->Edit_GFSH;
     Edit_GFDZDH = buyerGroup_->Edit_GFDZDH;
     Edit_YHZH = buyerGroup_->Edit_YHZH;
+    Edit_BZ = buyerGroup_->Edit_BZ;
     Edit_FHR = settingsGroup_->Edit_FHR;
     Edit_SKR = settingsGroup_->Edit_SKR;
     Combo_KPXE = settingsGroup_->Combo_KPXE;

@@ -99,6 +99,7 @@ public:
     QLineEdit* Edit_GFSH;
     QLineEdit* Edit_GFDZDH;
     QLineEdit* Edit_YHZH;
+    QLineEdit* Edit_BZ;
     QLineEdit* Edit_FHR;
     QLineEdit* Edit_SKR;
     QComboBox* Combo_KPXE;

@@ -65,7 +65,7 @@ QString CheckHelp()
     return u"用法 / Usage:\n"
            "  qelvano-cli check WORKBOOK (--tax-included | --tax-excluded)\n"
            "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
-           "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N] [--database PATH]\n"
+           "      [--reviewer T] [--payee T] [--code-version T] [--remarks T] [--limit-index N] [--database PATH]\n"
            "\n"
            "开票前检查：按 convert 的方式导入销货清单，一次列出所有行的所有问题，不写文件。\n"
            "每个问题一行输出到标准输出：行号、列、级别（错误/警告）、说明，以制表符分隔；\n"

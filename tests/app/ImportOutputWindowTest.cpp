@@ -399,5 +399,35 @@ TEST_F(ImportOutputWindowTest, BadCellsAreMarkedInTheGrid)
     EXPECT_FALSE(shownCell(3, Amount).data(Qt::ToolTipRole).isValid());
 }
 
+// The remarks field takes what the invoicing software takes, goes into Bz, and, like the
+// buyer data, lives for the run only.
+TEST_F(ImportOutputWindowTest, RemarksGoIntoTheInvoiceForThisRunOnly)
+{
+    std::vector<GoodsRecord> goods;
+    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
+                               u"1060201990000000000"_s}));
+    InsertGoods(environment.databasePath, "qyspbm", goods);
+    TmainForm& w = openWindow();
+    EXPECT_EQ(w.Edit_BZ->text(), QString());
+    TypeText(w.Edit_BZ, QString(116, u'备'));
+    EXPECT_EQ(w.Edit_BZ->text(), QString(115, u'备')); // 230 GBK bytes
+    w.Edit_BZ->clear();
+    TypeText(w.Edit_BZ, u"合同号 HT-001 <甲>"_s);
+    EXPECT_EQ(w.salesList().Header.Remarks, u"合同号 HT-001 <甲>"_s);
+
+    import(w, true);
+    ui.answers = {true};
+    w.btn_ZDFM->click();
+    const QString output = home.makeFolder(u"发票"_s) + u"a.xml"_s;
+    ui.files = {output};
+    w.Btn_Output->click();
+    EXPECT_TRUE(DecodeGbk(ReadFile(output)).contains(u"<Bz>合同号 HT-001 &lt;甲&gt;</Bz>"_s));
+
+    closeWindow();
+    EXPECT_FALSE(DecodeGbk(ReadFile(environment.settingsFile)).contains(u"合同号"_s));
+    EXPECT_EQ(openWindow().Edit_BZ->text(), QString());
+}
+
 } // namespace
 } // namespace qelvano::testing
