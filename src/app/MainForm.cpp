@@ -75,10 +75,14 @@ TmainForm::~TmainForm()
 
 void TmainForm::BuildLayout()
 {
-    // A fixed single border: no maximising, no dragging to another size.
+    // Opens at 920×663, its smallest size; enlarged or maximised, the grid takes the room.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientWidth, kClientHeight);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
 
     salesPanel_ = new SalesListPanel(list_, this);
     buyerGroup_ = new BuyerDataGroup(list_.Header);
@@ -86,11 +90,11 @@ void TmainForm::BuildLayout()
     goodsTab_ = new GoodsTab;
 
     QWidget* bar = salesPanel_->commandBar();
-    bar->setParent(this);
-    bar->setGeometry(0, 0, kClientWidth, 105);
+    bar->setFixedHeight(105);
+    windowLayout->addWidget(bar);
 
     auto* invoiceArea = MakeGroup(u"发 票 信 息"_s, this);
-    invoiceArea->setGeometry(0, 105, kClientWidth, kClientHeight - 105);
+    windowLayout->addWidget(invoiceArea, 1);
     auto* areaLayout = new QVBoxLayout(invoiceArea);
     areaLayout->setContentsMargins(4, 2, 4, 0);
     areaLayout->setSpacing(2);
@@ -139,13 +143,23 @@ void TmainForm::BuildLayout()
     Edit_JeHJ = salesPanel_->Edit_JeHJ;
     Edit_JeBhsHJ = salesPanel_->Edit_JeBhsHJ;
     Edit_SeHJ = salesPanel_->Edit_SeHJ;
+}
 
-    // Placed in the centre of the desktop.
+void TmainForm::PlaceWindow(const WindowPlacement& placement)
+{
+    // The size of the last run, within the desktop it now has, in the centre of the desktop.
+    QSize size(placement.Width, placement.Height);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size()).expandedTo(minimumSize());
+    resize(size);
+    normalSize_ = size;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
+        QRect frame(QPoint(), this->size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    if (placement.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QWidget* TmainForm::BuildHeaderStrip()
@@ -219,6 +233,7 @@ void TmainForm::FormCreate()
     InvoiceHeader loaded = list_.Header;
     folders_ = LoadSettings(settings, loaded);
     settingsGroup_->showSettings(loaded);
+    PlaceWindow(LoadWindowPlacement(settings, kClientWidth, kClientHeight));
 
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
@@ -248,6 +263,12 @@ void TmainForm::FormDestroy()
     try {
         IniFile settings(environment_.settingsFile);
         SaveSettings(settings, list_);
+        // A maximised window keeps the size it had before; one never shown so far has none
+        // of its own yet and keeps the size it was given.
+        QSize normal = isMaximized() ? normalGeometry().size() : size();
+        if (normal.width() < kClientWidth || normal.height() < kClientHeight)
+            normal = normalSize_;
+        SaveWindowPlacement(settings, {normal.width(), normal.height(), isMaximized()});
     } catch (const UserError& e) {
         ui_.ShowError(WithFullStop(e.message()));
     } catch (const std::exception& e) {

@@ -134,6 +134,8 @@ private:
     void ConnectCommands();
     void FormCreate();
     void FormDestroy();
+    // Sizes, centres and maybe maximises the window as the settings say.
+    void PlaceWindow(const WindowPlacement& placement);
     // Runs a command; an error it does not handle itself is shown in an error box, and the
     // grid is released should the command have ended while holding its repaint.
     void RunCommand(const std::function<void()>& command);
@@ -149,6 +151,7 @@ private:
     StartFolders folders_;
     QString templateFolder_;
     bool settingsSaved_ = false;
+    QSize normalSize_; // the size the window was placed with
 
     SalesListPanel* salesPanel_ = nullptr;
     BuyerDataGroup* buyerGroup_ = nullptr;

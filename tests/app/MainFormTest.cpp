@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QHelpEvent>
@@ -35,7 +36,9 @@ TEST_F(WindowTest, FirstStartShowsDefaultsAndTheLayout)
     TmainForm& w = openWindow();
     EXPECT_EQ(w.windowTitle(), u"Qelvano（金税盘版） V1.3.1.0"_s);
     EXPECT_EQ(w.size(), QSize(920, 663));
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // cannot be dragged to another size
+    EXPECT_EQ(w.minimumSize(), QSize(920, 663)); // the smallest it can be dragged to
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(w.isMaximized());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     // "宋体", or a Chinese font this machine has in its place. (Qt's offscreen platform on
     // Windows sees no system fonts at all.)
@@ -356,6 +359,50 @@ TEST_F(WindowTest, FittedWidthsShowTheWidestCellWhole)
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     // An empty column is as wide as its caption.
     EXPECT_GE(w.salesGrid()->columnWidth(PolicyNote), metrics.horizontalAdvance(u"优惠政策说明"_s));
+}
+
+// Enlarged, the grid takes the room and the header keeps its place; the window cannot be made
+// smaller than it opens; its size and maximised state come back at the next start, within
+// the desktop there is then.
+TEST_F(WindowTest, TheWindowCanBeEnlargedAndKeepsItsSize)
+{
+    TmainForm& w = openWindow();
+    w.show();
+    const QSize gridAtFirst = w.salesGrid()->size();
+    const QRect buyerAtFirst = w.Edit_GFMC->geometry();
+    w.resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(1200, 800));
+    EXPECT_EQ(w.salesGrid()->width(), gridAtFirst.width() + 280);
+    EXPECT_EQ(w.salesGrid()->height(), gridAtFirst.height() + 137);
+    EXPECT_EQ(w.Edit_GFMC->geometry(), buyerAtFirst);
+    EXPECT_EQ(w.Btn_exit->geometry(), QRect(819, 55, 90, 25));
+    w.resize(600, 400);
+    EXPECT_EQ(w.size(), QSize(920, 663));
+    w.resize(1000, 700);
+    closeWindow();
+    const IniFile ini(environment.settingsFile);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Width"_s, 0), 1000);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Height"_s, 0), 700);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Maximized"_s, -1), 0);
+
+    const QSize desktopSize = QGuiApplication::primaryScreen()->availableGeometry().size();
+    TmainForm& again = openWindow();
+    EXPECT_EQ(again.size(), QSize(1000, 700).boundedTo(desktopSize).expandedTo(QSize(920, 663)));
+    EXPECT_FALSE(again.isMaximized());
+    closeWindow();
+
+    // Maximised: it opens maximised and keeps the size it had before for the next time.
+    IniFile(environment.settingsFile).WriteInteger(u"Window"_s, u"Maximized"_s, 1);
+    TmainForm& maximised = openWindow();
+    EXPECT_TRUE(maximised.isMaximized());
+    const QSize normal = maximised.size();
+    maximised.show();
+    QApplication::processEvents();
+    closeWindow();
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Maximized"_s, -1), 1);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Width"_s, 0), normal.width());
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Height"_s, 0), normal.height());
 }
 
 } // namespace
