@@ -37,6 +37,11 @@ BuyerDataGroup::BuyerDataGroup(InvoiceHeader& header, QWidget* parent) : QGroupB
     }
 }
 
+std::vector<QWidget*> BuyerDataGroup::fieldsInOrder() const
+{
+    return {Edit_GFMC, Edit_GFSH, Edit_GFDZDH, Edit_YHZH, Edit_BZ};
+}
+
 void BuyerDataGroup::clearFields()
 {
     for (QLineEdit* field : {Edit_GFMC, Edit_GFSH, Edit_GFDZDH, Edit_YHZH, Edit_BZ})

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGroupBox>
+#include <vector>
 
 class QLineEdit;
 
@@ -19,6 +20,8 @@ public:
 
     // Empties every field (start-up).
     void clearFields();
+    // The fields in reading order, for the window's Tab order.
+    std::vector<QWidget*> fieldsInOrder() const;
 
     QLineEdit* Edit_GFMC;
     QLineEdit* Edit_GFSH;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStyle>
 
+class QAbstractButton;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -25,5 +26,8 @@ QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect
 QGroupBox* MakeGroup(const QString& caption, QWidget* parent);
 // Sets a text longer than the field's limit (for instance one read from the settings).
 void SetTextBeyondLimit(QLineEdit* field, const QString& text);
+// Return or Enter on the focused button presses it, as Space does. (Qt leaves this to
+// dialogs' default buttons, which would also take a Return meant for a table.)
+void PressOnEnter(QAbstractButton* button);
 
 } // namespace qelvano

@@ -71,6 +71,8 @@ GridView::GridView(GridTableModel* model, QWidget* parent)
     setModel(proxy_);
     setItemDelegate(new CutOffHintDelegate(this));
     setEditTriggers(NoEditTriggers);
+    // One stop for Tab: the arrow keys move within the grid, Tab leaves it.
+    setTabKeyNavigation(false);
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
     setWordWrap(false);

@@ -68,6 +68,11 @@ IssuingSettingsGroup::IssuingSettingsGroup(InvoiceHeader& header, QWidget* paren
     });
 }
 
+std::vector<QWidget*> IssuingSettingsGroup::fieldsInOrder() const
+{
+    return {Edit_FHR, Edit_SKR, Combo_KPXE, Edit_SPBMBBH, Check_CXEZDCF, Edit_MZZDHS};
+}
+
 void IssuingSettingsGroup::showSettings(const InvoiceHeader& loaded)
 {
     // An index outside the five choices selects none; it is kept and written back as read.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGroupBox>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,8 @@ public:
 
     // Shows the settings read at start-up and takes them into the header.
     void showSettings(const InvoiceHeader& loaded);
+    // The controls in reading order, for the window's Tab order; a new one joins here.
+    std::vector<QWidget*> fieldsInOrder() const;
 
     QLineEdit* Edit_FHR;
     QLineEdit* Edit_SKR;

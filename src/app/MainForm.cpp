@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -61,6 +63,7 @@ TmainForm::TmainForm(UserInteraction& ui, Shell& shell, AppEnvironment environme
     setObjectName(u"mainForm"_s);
     setWindowTitle(u"Qelvano"_s);
     BuildLayout();
+    SetTabOrder();
     ConnectCommands();
     FormCreate();
 }
@@ -188,8 +191,31 @@ QWidget* TmainForm::BuildGrid()
     return gridLevels;
 }
 
+void TmainForm::SetTabOrder()
+{
+    // Reading order: the command bar row by row, the buyer data, the issuing settings, then
+    // the grid of the level in front as one stop (its tab bar is passed over; Ctrl+Tab
+    // switches levels).
+    std::vector<QWidget*> order;
+    for (QPushButton* button : salesPanel_->commandButtons())
+        order.push_back(button);
+    for (QWidget* field : buyerGroup_->fieldsInOrder())
+        order.push_back(field);
+    for (QWidget* field : settingsGroup_->fieldsInOrder())
+        order.push_back(field);
+    order.push_back(salesPanel_->salesGrid());
+    order.push_back(goodsTab_);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    gridLevels->setFocusPolicy(Qt::NoFocus);
+    gridLevels->tabBar()->setFocusPolicy(Qt::NoFocus);
+}
+
 void TmainForm::ConnectCommands()
 {
+    // F1 as "操作说明".
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { btn_helpClick(); });
     connect(Btn_import, &QPushButton::clicked, this, [this] { Btn_importClick(); });
     connect(Btn_Output, &QPushButton::clicked, this, [this] { Btn_OutputClick(); });
     connect(Btn_Dir, &QPushButton::clicked, this, [this] { Btn_DirClick(); });

@@ -131,6 +131,7 @@ private:
     void BuildLayout();
     QWidget* BuildHeaderStrip();
     QWidget* BuildGrid();
+    void SetTabOrder();
     void ConnectCommands();
     void FormCreate();
     void FormDestroy();

@@ -9,6 +9,7 @@
 #include "platform/ShippedFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QHelpEvent>
@@ -403,6 +405,43 @@ TEST_F(WindowTest, TheWindowCanBeEnlargedAndKeepsItsSize)
     EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Maximized"_s, -1), 1);
     EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Width"_s, 0), normal.width());
     EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Height"_s, 0), normal.height());
+}
+
+// Tab goes through the window in reading order, the grid being one stop and the read-only
+// fields passed over; Return on a focused button presses it; F1 opens the help.
+TEST_F(WindowTest, TheKeyboardReachesEveryFieldInReadingOrder)
+{
+    TmainForm& w = openWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    FillLines(w, {{u"甲"_s, 1}, {u"乙"_s, 2}});
+    const std::vector<QWidget*> expected = {
+        w.Btn_Dir,   w.btn_DRSP,  w.btn_Check, w.Btn_Output,   w.btn_help,      w.btn_ZDFM,      w.Btn_exit,
+        w.Edit_GFMC, w.Edit_GFSH, w.Edit_GFDZDH, w.Edit_YHZH,  w.Edit_BZ,       w.Edit_FHR,      w.Edit_SKR,
+        w.Combo_KPXE, w.Edit_SPBMBBH, w.Check_CXEZDCF, w.Edit_MZZDHS, w.salesGrid(), w.Btn_import};
+    w.Btn_import->setFocus();
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == next || next->isAncestorOf(focused))
+            << (focused ? focused->metaObject()->className() : "nothing") << " instead of "
+            << next->metaObject()->className() << " " << next->objectName().toStdString();
+    }
+    // Shift+Tab goes back out of the grid.
+    w.salesGrid()->setFocus();
+    QTest::keyClick(w.salesGrid(), Qt::Key_Backtab);
+    EXPECT_TRUE(w.Edit_MZZDHS->isAncestorOf(QApplication::focusWidget()));
+
+    w.btn_help->setFocus();
+    QTest::keyClick(w.btn_help, Qt::Key_Return);
+    EXPECT_EQ(shell.opened, QStringList{exeFolder + HelpFileName()});
+    QTest::keyClick(w.Edit_GFMC, Qt::Key_F1);
+    EXPECT_EQ(shell.opened.size(), 2);
+    // Return in a field presses nothing.
+    QTest::keyClick(w.Edit_GFMC, Qt::Key_Return);
+    EXPECT_EQ(shell.opened.size(), 2);
+    EXPECT_TRUE(ui.events.empty());
 }
 
 } // namespace
