@@ -392,10 +392,12 @@ void TmainForm::Btn_DirClick()
         if (!chosen)
             return;
         templateFolder_ = FolderPart(*chosen);
-        // Neither the copy nor the opening is reported: the desktop shows its own errors.
-        CopyFileReplacing(environment_.exeFolder + templateName, *chosen);
-        if (QFileInfo::exists(*chosen))
-            shell_.OpenDocument(*chosen);
+        // A copy that failed opens nothing: not even an earlier file of the chosen name.
+        if (!CopyFileReplacing(environment_.exeFolder + templateName, *chosen)) {
+            ui_.ShowError(CannotCopyTemplateMessage(*chosen));
+            return;
+        }
+        OpenDocument(*chosen);
     });
 }
 
@@ -427,7 +429,13 @@ void TmainForm::btn_CheckClick()
 
 void TmainForm::btn_helpClick()
 {
-    RunCommand([this] { shell_.OpenDocument(environment_.exeFolder + HelpFileName()); });
+    RunCommand([this] { OpenDocument(environment_.exeFolder + HelpFileName()); });
+}
+
+void TmainForm::OpenDocument(const QString& path)
+{
+    if (!QFileInfo::exists(path) || !shell_.OpenDocument(path))
+        ui_.ShowError(CannotOpenMessage(path));
 }
 
 void TmainForm::btn_exitClick()

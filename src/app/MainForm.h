@@ -143,6 +143,8 @@ private:
     // Lists the goods catalogue on its level; with `bringToFront` that level comes to the
     // front and a listing failure is shown.
     void ListCatalogue(bool bringToFront = true);
+    // Opens a file with the desktop's program for it; says so when it cannot.
+    void OpenDocument(const QString& path);
 
     UserInteraction& ui_;
     Shell& shell_;

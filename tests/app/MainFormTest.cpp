@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -261,23 +262,59 @@ TEST_F(WindowTest, TemplateCopyProposesTheTemplateAndOpensTheCopy)
     EXPECT_EQ(ui.texts(Kind::Error), QStringList());
 }
 
-TEST_F(WindowTest, TemplateCopyWithoutTheTemplateShowsNothingAndOpensNothing)
+// A template that cannot be copied is said so, with the place chosen, and nothing is opened:
+// not even an earlier file of that name.
+TEST_F(WindowTest, TemplateCopyWithoutTheTemplateSaysSoAndOpensNothing)
 {
     TmainForm& w = openWindow();
-    ui.answers = {true};
-    ui.files = {desktop + u"x.xlsx"_s};
-    w.Btn_DirClick();
+    WriteFile(desktop + u"earlier.xlsx"_s, "earlier");
+    for (const QString& name : {u"x.xlsx"_s, u"earlier.xlsx"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        ui = {};
+        ui.answers = {true};
+        ui.files = {desktop + name};
+        w.Btn_DirClick();
+        EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotCopyTemplateMessage(desktop + name)});
+        EXPECT_TRUE(ui.texts(Kind::Error)[0].contains(QDir::toNativeSeparators(desktop + name)));
+        EXPECT_TRUE(shell.opened.isEmpty());
+    }
     EXPECT_FALSE(QFileInfo::exists(desktop + u"x.xlsx"_s));
-    EXPECT_TRUE(shell.opened.isEmpty());
-    EXPECT_EQ(ui.events.size(), 2u);
+    EXPECT_EQ(ReadFile(desktop + u"earlier.xlsx"_s), "earlier");
 }
 
 TEST_F(WindowTest, HelpOpensTheHelpFileBesideTheProgram)
 {
+    WriteFile(exeFolder + HelpFileName(), "<html></html>");
     openWindow().btn_helpClick();
     // "Qelvano操作说明.chm" on Windows; the same help as an HTML file elsewhere.
     EXPECT_EQ(shell.opened, QStringList{exeFolder + HelpFileName()});
     EXPECT_TRUE(ui.events.empty());
+}
+
+// A help file that is missing, or that nothing on the machine opens, and a copied template
+// that nothing opens: a box names the file.
+TEST_F(WindowTest, AFileThatCannotBeOpenedIsNamedInABox)
+{
+    TmainForm& w = openWindow();
+    const QString help = exeFolder + HelpFileName();
+    w.btn_helpClick();
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotOpenMessage(help)});
+    EXPECT_TRUE(ui.texts(Kind::Error)[0].contains(QDir::toNativeSeparators(help)));
+    EXPECT_TRUE(shell.opened.isEmpty()); // a missing file is not handed to the desktop
+
+    WriteFile(help, "<html></html>");
+    WriteFile(exeFolder + u"开票清单模板.xlsx"_s, "xlsx template");
+    shell.nothingOpens = true;
+    ui = {};
+    w.btn_helpClick();
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotOpenMessage(help)});
+    ui = {};
+    ui.answers = {true};
+    ui.files = {desktop + u"清单.xlsx"_s};
+    w.Btn_DirClick();
+    EXPECT_EQ(ReadFile(desktop + u"清单.xlsx"_s), "xlsx template");
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotOpenMessage(desktop + u"清单.xlsx"_s)});
+    EXPECT_EQ(shell.opened, (QStringList{help, desktop + u"清单.xlsx"_s}));
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowWithoutAQuestion)
@@ -416,6 +453,7 @@ TEST_F(WindowTest, TheKeyboardReachesEveryFieldInReadingOrder)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     FillLines(w, {{u"甲"_s, 1}, {u"乙"_s, 2}});
+    WriteFile(exeFolder + HelpFileName(), "<html></html>");
     const std::vector<QWidget*> expected = {
         w.Btn_Dir,   w.btn_DRSP,  w.btn_Check, w.Btn_Output,   w.btn_help,      w.btn_ZDFM,      w.Btn_exit,
         w.Edit_GFMC, w.Edit_GFSH, w.Edit_GFDZDH, w.Edit_YHZH,  w.Edit_BZ,       w.Edit_FHR,      w.Edit_SKR,
