@@ -13,7 +13,8 @@ BuyerDataGroup::BuyerDataGroup(InvoiceHeader& header, QWidget* parent) : QGroupB
 {
     setAlignment(Qt::AlignHCenter);
     Edit_GFMC = MakeField(this, u"名        称："_s, {15, 29}, {101, 27, 386, kFieldHeight}, HeaderLimits::BuyerName);
-    Edit_GFSH = MakeField(this, u"纳税人识别号："_s, {15, 54}, {101, 51, 386, kFieldHeight}, HeaderLimits::BuyerTaxNo);
+    Edit_GFSH = MakeField(this, u"纳税人识别号："_s, {15, 54}, {101, 51, 386, kFieldHeight}, HeaderLimits::BuyerTaxNo,
+                          GbkLengthValidator::Characters::UpperCase);
     Edit_GFDZDH = MakeField(this, u"地 址、电 话："_s, {15, 78}, {101, 76, 386, kFieldHeight},
                             HeaderLimits::BuyerAddressPhone);
     Edit_YHZH = MakeField(this, u"开户行及账号："_s, {15, 103}, {101, 101, 386, kFieldHeight},

@@ -43,7 +43,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& 
     return button;
 }
 
-QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect geometry, int maxBytes)
+QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect geometry, int maxBytes,
+                     GbkLengthValidator::Characters characters)
 {
     auto* caption = new QLabel(label, group);
     caption->move(labelAt);
@@ -51,7 +52,7 @@ QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect
     auto* field = new QLineEdit(group);
     field->setGeometry(geometry);
     if (maxBytes > 0)
-        new GbkLengthValidator(maxBytes, field);
+        new GbkLengthValidator(maxBytes, field, characters);
     return field;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/GbkLengthValidator.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -21,7 +23,8 @@ inline constexpr int kFieldHeight = 21;
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& hint, QStyle::StandardPixmap picture,
                         const QRect& geometry);
 // A labelled one-line field in `group`; `maxBytes` above 0 limits it in GBK bytes.
-QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect geometry, int maxBytes);
+QLineEdit* MakeField(QWidget* group, const QString& label, QPoint labelAt, QRect geometry, int maxBytes,
+                     GbkLengthValidator::Characters characters = GbkLengthValidator::Characters::Any);
 // A framed group with its caption centred.
 QGroupBox* MakeGroup(const QString& caption, QWidget* parent);
 // Sets a text longer than the field's limit (for instance one read from the settings).

@@ -197,6 +197,36 @@ TEST_F(WindowTest, HeaderFieldsTakeAtMostTheirLimitInGbkBytes)
     }
 }
 
+// The buyer's tax number is written in capitals however it is typed or pasted; the coding
+// version takes digits and one dot.
+TEST_F(WindowTest, FieldsTakeOnlyTheCharactersTheyHold)
+{
+    TmainForm& w = openWindow();
+    QTest::keyClicks(w.Edit_GFSH, u"91110108ma01"_s);
+    QApplication::clipboard()->setText(u"abcd2x"_s);
+    w.Edit_GFSH->paste();
+    CommitText(w.Edit_GFSH, u"yz"_s);
+    EXPECT_EQ(w.Edit_GFSH->text(), u"91110108MA01ABCD2XYZ"_s);
+    EXPECT_EQ(w.salesList().Header.BuyerTaxNo, u"91110108MA01ABCD2XYZ"_s);
+    // Still at most 25 bytes.
+    QTest::keyClicks(w.Edit_GFSH, u"abcdefgh"_s);
+    EXPECT_EQ(w.Edit_GFSH->text(), u"91110108MA01ABCD2XYZABCDE"_s);
+
+    w.Edit_SPBMBBH->clear();
+    QTest::keyClicks(w.Edit_SPBMBBH, u"v28.0.1a"_s);
+    EXPECT_EQ(w.Edit_SPBMBBH->text(), u"28.01"_s);
+    w.Edit_SPBMBBH->clear();
+    QApplication::clipboard()->setText(u" 33.0 版"_s);
+    w.Edit_SPBMBBH->paste();
+    EXPECT_EQ(w.Edit_SPBMBBH->text(), u"33.0"_s);
+    // A dot typed before the one there is dropped; digits go where the cursor is.
+    w.Edit_SPBMBBH->setCursorPosition(0);
+    QTest::keyClicks(w.Edit_SPBMBBH, u".1"_s);
+    EXPECT_EQ(w.Edit_SPBMBBH->text(), u"133.0"_s);
+    EXPECT_EQ(w.Edit_SPBMBBH->cursorPosition(), 1);
+    EXPECT_EQ(w.salesList().Header.CodeVersion, u"133.0"_s);
+}
+
 TEST_F(WindowTest, ALongerTextFromTheSettingsIsShownWholeAndCanBeShortened)
 {
     IniFile(environment.settingsFile).WriteString(u"FPSetup"_s, u"SPBMBBH"_s, QString(30, u'9'));
