@@ -12,7 +12,8 @@ struct InvoiceHeader;
 // remarks. Each field writes into its InvoiceHeader field as the user types, so every
 // command reads the text as it stands at that moment. The buyer data lives for the run
 // only: it is never saved.
-// A new buyer field goes here: made in the constructor, bound to its header field there.
+// A new buyer field goes here: made in the constructor, bound to its header field there,
+// emptied in clearFields() and listed in fieldsInOrder() for Tab.
 class BuyerDataGroup : public QGroupBox {
     Q_OBJECT
 public:
