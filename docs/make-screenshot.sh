@@ -12,4 +12,6 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_sc
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-split.png --split
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-bad-cells.png --bad-cells
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-large.png --large
+# The help page shows the marked cells as well.
+cp docs/window-bad-cells.png resources/help/images/window-bad-cells.png
 echo "docs/window.png, docs/window-split.png, docs/window-bad-cells.png and docs/window-large.png written"
