@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes docs/window.png (the main window with the sample sales list imported),
 # docs/window-split.png (the same with splitting on), docs/window-findings.png (the findings
-# shown before "生成开票文件") and docs/window-code-search.png ("查找编码"), under Xvfb.
+# shown before "生成开票文件"), docs/window-code-search.png ("查找编码"), docs/window-bad-cells.png
+# (a list with cells the import could not take, marked in the grid), docs/window-large.png (the
+# window enlarged) and docs/window-digital.png (the digital platform's workbook chosen), under Xvfb.
 #   docs/make-screenshot.sh [BUILD_DIR]     (default: build; needs xvfb, see install-deps.sh --dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +20,8 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_sc
 # The help page shows the two dialogs as well.
 cp docs/window-findings.png resources/help/images/findings.png
 cp docs/window-code-search.png resources/help/images/code-search.png
-echo "docs/window.png, docs/window-split.png, docs/window-findings.png and docs/window-code-search.png written"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-bad-cells.png --bad-cells
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/window_screenshot" docs/window-large.png --large
+# The help page shows the marked cells as well.
+cp docs/window-bad-cells.png resources/help/images/window-bad-cells.png
+echo "docs/window*.png written"

@@ -1,6 +1,7 @@
 #include "app/GoodsDialog.h"
 
 #include "app/CodeSearchDialog.h"
+#include "app/FormWidgets.h"
 #include "app/GoodsRecordsModel.h"
 #include "app/GridView.h"
 #include "goods/GoodsImport.h"
@@ -41,9 +42,12 @@ TForm_shangpin::TForm_shangpin(QWidget* owner, const QString& goodsFilePath, con
     Btn_cancel = new QPushButton(u"取消"_s, this);
     Btn_cancel->setFixedSize(108, 25);
     Btn_cancel->setToolTip(u"取消并退出"_s);
-    // Return in the table must not save by surprise.
+    // Return in the table must not save by surprise: neither button is the dialog's default,
+    // and Return presses a button only when the button itself has the focus.
     Btn_Save->setAutoDefault(false);
     Btn_cancel->setAutoDefault(false);
+    PressOnEnter(Btn_Save);
+    PressOnEnter(Btn_cancel);
 
     auto* strip = new QWidget(this);
     strip->setFixedHeight(64);
@@ -61,6 +65,11 @@ TForm_shangpin::TForm_shangpin(QWidget* owner, const QString& goodsFilePath, con
     layout->setSpacing(0);
     layout->addWidget(goodsTable, 1);
     layout->addWidget(strip);
+
+    // Tab leaves the table for the option and the two buttons.
+    setTabOrder(goodsTable, overwriteOption);
+    setTabOrder(overwriteOption, Btn_Save);
+    setTabOrder(Btn_Save, Btn_cancel);
 
     connect(Btn_Save, &QPushButton::clicked, this, [this] { Btn_SaveClick(); });
     connect(Btn_cancel, &QPushButton::clicked, this, [this] { Btn_cancelClick(); });

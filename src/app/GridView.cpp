@@ -25,7 +25,7 @@ int CellMargin(const QWidget* view)
     return 2 * margin + 1 + 4;
 }
 
-// Shows a cell's whole text as a hint only when the cell cuts it off.
+// Shows a cell's whole text as a hint only when the cell cuts it off, or the cell's own hint.
 class CutOffHintDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -35,6 +35,12 @@ public:
     {
         if (event->type() != QEvent::ToolTip || !index.isValid())
             return QStyledItemDelegate::helpEvent(event, view, option, index);
+        // A cell with a hint of its own (a cell the import could not take) shows that.
+        const QString hint = index.data(Qt::ToolTipRole).toString();
+        if (!hint.isEmpty()) {
+            QToolTip::showText(event->globalPos(), hint, view, option.rect);
+            return true;
+        }
         const QString text = index.data(Qt::DisplayRole).toString();
         const int needed = option.fontMetrics.horizontalAdvance(text) + CellMargin(view);
         if (text.isEmpty() || needed <= option.rect.width()) {
@@ -65,6 +71,8 @@ GridView::GridView(GridTableModel* model, QWidget* parent)
     setModel(proxy_);
     setItemDelegate(new CutOffHintDelegate(this));
     setEditTriggers(NoEditTriggers);
+    // One stop for Tab: the arrow keys move within the grid, Tab leaves it.
+    setTabKeyNavigation(false);
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
     setWordWrap(false);

@@ -91,4 +91,9 @@ void InvoiceFileGroup::showDigitalFields()
         w->setVisible(digital);
 }
 
+std::vector<QWidget*> InvoiceFileGroup::fieldsInOrder() const
+{
+    return {Combo_KPWJGS, Combo_FPLX, Edit_FPLSH};
+}
+
 } // namespace qelvano

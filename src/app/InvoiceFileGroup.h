@@ -1,5 +1,6 @@
 #pragma once
 #include <QGroupBox>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -23,6 +24,8 @@ public:
     void showSettings(const InvoiceHeader& loaded);
     // A new serial for a new list: "QV" and the local date and time.
     void renewSerial();
+    // Its fields in reading order, for the window's Tab order (the hidden ones Tab passes over).
+    std::vector<QWidget*> fieldsInOrder() const;
 
     QComboBox* Combo_KPWJGS; // 开票文件格式
     QComboBox* Combo_FPLX;   // 发票类型

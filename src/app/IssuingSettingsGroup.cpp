@@ -28,7 +28,7 @@ IssuingSettingsGroup::IssuingSettingsGroup(InvoiceHeader& header, QWidget* paren
     Combo_KPXE->addItems(LimitChoiceTexts());
     Combo_KPXE->setGeometry(108, 76, 73, kFieldHeight);
     Edit_SPBMBBH = MakeField(this, u"商品编码版本："_s, {21, 103}, {108, 101, 41, kFieldHeight},
-                             HeaderLimits::CodeVersion);
+                             HeaderLimits::CodeVersion, GbkLengthValidator::Characters::VersionNumber);
     Edit_SPBMBBH->setAlignment(Qt::AlignCenter);
     Check_CXEZDCF = new QCheckBox(u"超限额自动拆分"_s, this);
     Check_CXEZDCF->move(21, 126);
@@ -72,6 +72,11 @@ IssuingSettingsGroup::IssuingSettingsGroup(InvoiceHeader& header, QWidget* paren
         header_.MaxLinesPerInvoice = lines;
         emit splitChanged();
     });
+}
+
+std::vector<QWidget*> IssuingSettingsGroup::fieldsInOrder() const
+{
+    return {Edit_FHR, Edit_SKR, Combo_KPXE, Edit_SPBMBBH, Check_CXEZDCF, Edit_MZZDHS, Check_XRYHZCXX};
 }
 
 void IssuingSettingsGroup::showSettings(const InvoiceHeader& loaded)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGroupBox>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -13,9 +14,10 @@ struct InvoiceHeader;
 // The group "开票设置": how the invoices are issued. Each control writes into its
 // InvoiceHeader field as it changes; all of them are kept in the settings file
 // (LoadSettings/SaveSettings) and shown from it at start-up by showSettings().
-// A new issuing setting goes here: its control made in the constructor and bound to its
-// header field there, its start value set in showSettings(), and a signal for the window
-// when the grid must follow it.
+// A new issuing setting goes here: its control made in the constructor (below the line cap;
+// the header strip is 180 high) and bound to its header field there, its start value set in
+// showSettings(), its place in fieldsInOrder() for Tab, and a signal for the window when the
+// grid must follow it. Its key is read and written with the others in platform/Settings.
 class IssuingSettingsGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
 
     // Shows the settings read at start-up and takes them into the header.
     void showSettings(const InvoiceHeader& loaded);
+    // The controls in reading order, for the window's Tab order; a new one joins here.
+    std::vector<QWidget*> fieldsInOrder() const;
 
     QLineEdit* Edit_FHR;
     QLineEdit* Edit_SKR;

@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -66,6 +68,7 @@ TmainForm::TmainForm(UserInteraction& ui, Shell& shell, AppEnvironment environme
     setObjectName(u"mainForm"_s);
     setWindowTitle(u"Qelvano"_s);
     BuildLayout();
+    SetTabOrder();
     ConnectCommands();
     FormCreate();
 }
@@ -80,10 +83,14 @@ TmainForm::~TmainForm()
 
 void TmainForm::BuildLayout()
 {
-    // A fixed single border: no maximising, no dragging to another size.
+    // Opens at 920×663, its smallest size; enlarged or maximised, the grid takes the room.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientWidth, kClientHeight);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
 
     salesPanel_ = new SalesListPanel(list_, this);
     buyerGroup_ = new BuyerDataGroup(list_.Header);
@@ -92,11 +99,11 @@ void TmainForm::BuildLayout()
     goodsTab_ = new GoodsTab;
 
     QWidget* bar = salesPanel_->commandBar();
-    bar->setParent(this);
-    bar->setGeometry(0, 0, kClientWidth, 105);
+    bar->setFixedHeight(105);
+    windowLayout->addWidget(bar);
 
     auto* invoiceArea = MakeGroup(u"发 票 信 息"_s, this);
-    invoiceArea->setGeometry(0, 105, kClientWidth, kClientHeight - 105);
+    windowLayout->addWidget(invoiceArea, 1);
     auto* areaLayout = new QVBoxLayout(invoiceArea);
     areaLayout->setContentsMargins(4, 2, 4, 0);
     areaLayout->setSpacing(2);
@@ -136,6 +143,7 @@ void TmainForm::BuildLayout()
     Edit_GFSH = buyerGroup_->Edit_GFSH;
     Edit_GFDZDH = buyerGroup_->Edit_GFDZDH;
     Edit_YHZH = buyerGroup_->Edit_YHZH;
+    Edit_BZ = buyerGroup_->Edit_BZ;
     Edit_FHR = settingsGroup_->Edit_FHR;
     Edit_SKR = settingsGroup_->Edit_SKR;
     Combo_KPXE = settingsGroup_->Combo_KPXE;
@@ -149,13 +157,23 @@ void TmainForm::BuildLayout()
     Edit_JeHJ = salesPanel_->Edit_JeHJ;
     Edit_JeBhsHJ = salesPanel_->Edit_JeBhsHJ;
     Edit_SeHJ = salesPanel_->Edit_SeHJ;
+}
 
-    // Placed in the centre of the desktop.
+void TmainForm::PlaceWindow(const WindowPlacement& placement)
+{
+    // The size of the last run, within the desktop it now has, in the centre of the desktop.
+    QSize size(placement.Width, placement.Height);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size()).expandedTo(minimumSize());
+    resize(size);
+    normalSize_ = size;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
+        QRect frame(QPoint(), this->size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    if (placement.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QWidget* TmainForm::BuildHeaderStrip()
@@ -190,8 +208,33 @@ QWidget* TmainForm::BuildGrid()
     return gridLevels;
 }
 
+void TmainForm::SetTabOrder()
+{
+    // Reading order: the command bar row by row, the buyer data, the issuing settings, then
+    // the grid of the level in front as one stop (its tab bar is passed over; Ctrl+Tab
+    // switches levels).
+    std::vector<QWidget*> order;
+    for (QPushButton* button : salesPanel_->commandButtons())
+        order.push_back(button);
+    for (QWidget* field : buyerGroup_->fieldsInOrder())
+        order.push_back(field);
+    for (QWidget* field : settingsGroup_->fieldsInOrder())
+        order.push_back(field);
+    for (QWidget* field : fileGroup_->fieldsInOrder())
+        order.push_back(field);
+    order.push_back(salesPanel_->salesGrid());
+    order.push_back(goodsTab_);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    gridLevels->setFocusPolicy(Qt::NoFocus);
+    gridLevels->tabBar()->setFocusPolicy(Qt::NoFocus);
+}
+
 void TmainForm::ConnectCommands()
 {
+    // F1 as "操作说明".
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { btn_helpClick(); });
     connect(Btn_import, &QPushButton::clicked, this, [this] { Btn_importClick(); });
     connect(Btn_Output, &QPushButton::clicked, this, [this] { Btn_OutputClick(); });
     connect(Btn_Dir, &QPushButton::clicked, this, [this] { Btn_DirClick(); });
@@ -238,6 +281,7 @@ void TmainForm::FormCreate()
     folders_ = LoadSettings(settings, loaded);
     settingsGroup_->showSettings(loaded);
     fileGroup_->showSettings(loaded);
+    PlaceWindow(LoadWindowPlacement(settings, kClientWidth, kClientHeight));
 
     const QString version = FileVersionText(environment_.executablePath);
     setWindowTitle(MainWindowTitle(version));
@@ -267,6 +311,12 @@ void TmainForm::FormDestroy()
     try {
         IniFile settings(environment_.settingsFile);
         SaveSettings(settings, list_);
+        // A maximised window keeps the size it had before; one never shown so far has none
+        // of its own yet and keeps the size it was given.
+        QSize normal = isMaximized() ? normalGeometry().size() : size();
+        if (normal.width() < kClientWidth || normal.height() < kClientHeight)
+            normal = normalSize_;
+        SaveWindowPlacement(settings, {normal.width(), normal.height(), isMaximized()});
     } catch (const UserError& e) {
         ui_.ShowError(WithFullStop(e.message()));
     } catch (const std::exception& e) {
@@ -381,10 +431,12 @@ void TmainForm::Btn_DirClick()
         if (!chosen)
             return;
         templateFolder_ = FolderPart(*chosen);
-        // Neither the copy nor the opening is reported: the desktop shows its own errors.
-        CopyFileReplacing(environment_.exeFolder + templateName, *chosen);
-        if (QFileInfo::exists(*chosen))
-            shell_.OpenDocument(*chosen);
+        // A copy that failed opens nothing: not even an earlier file of the chosen name.
+        if (!CopyFileReplacing(environment_.exeFolder + templateName, *chosen)) {
+            ui_.ShowError(CannotCopyTemplateMessage(*chosen));
+            return;
+        }
+        OpenDocument(*chosen);
     });
 }
 
@@ -440,7 +492,13 @@ void TmainForm::btn_CZBMClick()
 
 void TmainForm::btn_helpClick()
 {
-    RunCommand([this] { shell_.OpenDocument(environment_.exeFolder + HelpFileName()); });
+    RunCommand([this] { OpenDocument(environment_.exeFolder + HelpFileName()); });
+}
+
+void TmainForm::OpenDocument(const QString& path)
+{
+    if (!QFileInfo::exists(path) || !shell_.OpenDocument(path))
+        ui_.ShowError(CannotOpenMessage(path));
 }
 
 void TmainForm::btn_exitClick()

@@ -109,6 +109,7 @@ public:
     QLineEdit* Edit_GFSH;
     QLineEdit* Edit_GFDZDH;
     QLineEdit* Edit_YHZH;
+    QLineEdit* Edit_BZ;
     QLineEdit* Edit_FHR;
     QLineEdit* Edit_SKR;
     QComboBox* Combo_KPXE;
@@ -145,15 +146,20 @@ private:
     void BuildLayout();
     QWidget* BuildHeaderStrip();
     QWidget* BuildGrid();
+    void SetTabOrder();
     void ConnectCommands();
     void FormCreate();
     void FormDestroy();
+    // Sizes, centres and maybe maximises the window as the settings say.
+    void PlaceWindow(const WindowPlacement& placement);
     // Runs a command; an error it does not handle itself is shown in an error box, and the
     // grid is released should the command have ended while holding its repaint.
     void RunCommand(const std::function<void()>& command);
     // Lists the goods catalogue on its level; with `bringToFront` that level comes to the
     // front and a listing failure is shown.
     void ListCatalogue(bool bringToFront = true);
+    // Opens a file with the desktop's program for it; says so when it cannot.
+    void OpenDocument(const QString& path);
 
     UserInteraction& ui_;
     Shell& shell_;
@@ -163,6 +169,7 @@ private:
     StartFolders folders_;
     QString templateFolder_;
     bool settingsSaved_ = false;
+    QSize normalSize_; // the size the window was placed with
 
     SalesListPanel* salesPanel_ = nullptr;
     BuyerDataGroup* buyerGroup_ = nullptr;

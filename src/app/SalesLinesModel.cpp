@@ -2,6 +2,7 @@
 
 #include "invoice/SalesList.h"
 
+#include <QColor>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,34 @@ QString SalesLinesModel::displayText(int row, int column) const
     return list_.GetText(row, column);
 }
 
+QVariant SalesLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
+        return GridTableModel::data(index, role);
+    if (badCells_.isEmpty() || !index.isValid())
+        return {};
+    const auto found = badCells_.constFind({index.row(), index.column()});
+    if (found == badCells_.constEnd() || std::size_t(*found) >= list_.BadCells.size())
+        return {};
+    switch (role) {
+    case Qt::BackgroundRole:
+        return QColor(0xFF, 0xC7, 0xCE);
+    case Qt::ForegroundRole:
+        return QColor(0x9C, 0x00, 0x06);
+    default: {
+        const BadCell& cell = list_.BadCells[std::size_t(*found)];
+        return QString(cell.message + u"\n单元格："_s + cell.CellReference());
+    }
+    }
+}
+
+void SalesLinesModel::takeBadCells()
+{
+    badCells_.clear();
+    for (std::size_t i = 0; i < list_.BadCells.size(); ++i)
+        badCells_.insert({list_.BadCells[i].line, list_.BadCells[i].field}, qsizetype(i));
+}
+
 Qt::Alignment SalesLinesModel::cellAlignment(int column) const
 {
     switch (column) {
@@ -107,6 +136,7 @@ void SalesLinesModel::release(bool rowsReplaced)
 {
     if (holdDepth_ == 0 || --holdDepth_ > 0)
         return;
+    takeBadCells();
     if (rowsReplaced || heldRowCount_ != list_.LineCount()) {
         beginResetModel();
         endResetModel();

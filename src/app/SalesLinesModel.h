@@ -2,6 +2,7 @@
 #include "app/GridTableModel.h"
 #include "invoice/InvoiceLine.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QString displayText(int row, int column) const override;
+    // Besides the text: a cell the import could not take is painted red, with its message
+    // and its place in the workbook as the hint.
+    QVariant data(const QModelIndex& index, int role) const override;
 
     void hold();
     bool holding() const { return holdDepth_ > 0; }
@@ -37,7 +41,11 @@ protected:
     Qt::Alignment cellAlignment(int column) const override;
 
 private:
+    // The list's bad cells by line and field, taken when the list is shown anew.
+    void takeBadCells();
+
     const SalesList& list_;
+    QHash<std::pair<int, int>, qsizetype> badCells_;
     int holdDepth_ = 0;
     int heldRowCount_ = 0;
     std::optional<std::vector<QString>> invoiceNumbers_;

@@ -67,6 +67,13 @@ void SalesListPanel::BuildCommandBar()
         path->setReadOnly(true);
         path->setFocusPolicy(Qt::ClickFocus);
     }
+    for (QPushButton* button : commandButtons())
+        PressOnEnter(button);
+}
+
+std::vector<QPushButton*> SalesListPanel::commandButtons() const
+{
+    return {Btn_import, Btn_Dir, btn_DRSP, btn_Check, Btn_Output, btn_CZBM, btn_help, btn_ZDFM, Btn_exit};
 }
 
 void SalesListPanel::BuildTotals()
@@ -77,6 +84,8 @@ void SalesListPanel::BuildTotals()
     Edit_SeHJ = MakeField(totalsGroup_, u"税额："_s, {57, 78}, {94, 76, 99, kFieldHeight}, 0);
     for (QLineEdit* total : {Edit_JeHJ, Edit_JeBhsHJ, Edit_SeHJ}) {
         total->setReadOnly(true);
+        // Clicked for copying, passed over by Tab.
+        total->setFocusPolicy(Qt::ClickFocus);
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }

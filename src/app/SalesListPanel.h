@@ -30,6 +30,8 @@ public:
     QGroupBox* totalsGroup() const { return totalsGroup_; }
     GridView* salesGrid() const { return salesGrid_; }
     SalesLinesModel* salesModel() const { return salesModel_; }
+    // The buttons of the command bar in reading order, row by row.
+    std::vector<QPushButton*> commandButtons() const;
 
     // Whether a command holds the grid's repaint.
     bool holding() const;

@@ -70,7 +70,7 @@ QString CheckHelp()
            "  qelvano-cli check WORKBOOK (--tax-included | --tax-excluded)\n"
            "      [--format xml|digital [--invoice-type ordinary|special] [--serial T]]\n"
            "      [--buyer-name T] [--buyer-tax-no T] [--buyer-address-phone T] [--buyer-bank-account T]\n"
-           "      [--reviewer T] [--payee T] [--code-version T] [--limit-index N] [--policy-columns]\n"
+           "      [--reviewer T] [--payee T] [--code-version T] [--remarks T] [--limit-index N] [--policy-columns]\n"
            "      [--database PATH]\n"
            "\n"
            "开票前检查：按 convert 的方式导入销货清单，一次列出所有行的所有问题，不写文件。\n"

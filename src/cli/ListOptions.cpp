@@ -22,6 +22,7 @@ const HeaderOption kHeaderOptions[] = {
     {"reviewer", &InvoiceHeader::Reviewer, HeaderLimits::Reviewer},
     {"payee", &InvoiceHeader::Payee, HeaderLimits::Payee},
     {"code-version", &InvoiceHeader::CodeVersion, HeaderLimits::CodeVersion},
+    {"remarks", &InvoiceHeader::Remarks, HeaderLimits::Remarks},
 };
 
 } // namespace

@@ -19,7 +19,8 @@ struct ListOptions {
     InvoiceHeader header;
 };
 
-// Adds --tax-included, --tax-excluded, --limit-index, --policy-columns and the header text options.
+// Adds --tax-included, --tax-excluded, --limit-index, --policy-columns and the header text options
+// (the buyer's, reviewer, payee, coding version and remarks).
 void AddListOptions(QCommandLineParser& parser);
 // Reads them from a parsed command line whose one positional argument is the workbook: each
 // header text within its field's GBK byte limit, the coding version "28.0" and the limit index

@@ -82,12 +82,12 @@ private:
     QHash<QString, std::optional<QString>> names_;
 };
 
-// One data row of the sheet becoming line `line` of the list. The messages for cells
-// that cannot be taken go to `messages`, in order.
+// One data row of the sheet becoming line `line` of the list. The cells that cannot be
+// taken go to `badCells`, with their messages, in order.
 class RowReader {
 public:
-    RowReader(SalesList& list, QStringList& messages, int row, int line)
-        : list_(list), messages_(messages), row_(row), line_(line)
+    RowReader(SalesList& list, std::vector<BadCell>& badCells, int row, int line)
+        : list_(list), badCells_(badCells), row_(row), line_(line)
     {
     }
 
@@ -147,10 +147,14 @@ private:
         }
     }
 
-    void Fail(int column, bool numberCell) { messages_ << BadCellMessage(row_, column, numberCell); }
+    void Fail(int column, bool numberCell)
+    {
+        badCells_.push_back({line_, FieldOfSheetColumn(column), row_, column, BadCellMessage(row_, column, numberCell),
+                             column == kAmountColumn || column == kRateColumn});
+    }
 
     SalesList& list_;
-    QStringList& messages_;
+    std::vector<BadCell>& badCells_;
     int row_;
     int line_;
 };
@@ -202,7 +206,7 @@ public:
         hasDataRow_ = stopped_ = false;
         list_.SetLineCount(0);
         contributions.clear();
-        messages.clear();
+        badCells.clear();
         failure_ = nullptr;
     }
 
@@ -216,15 +220,15 @@ public:
     }
 
     // What each goods line adds to the totals, summed once the user has said whether the
-    // amounts include tax; `messagesUpTo` counts the cell messages of the rows up to it.
+    // amounts include tax; `badCellsUpTo` counts the bad cells of the rows up to it.
     struct Contribution {
         int line;
         double amount;
         double rate;
-        qsizetype messagesUpTo;
+        std::size_t badCellsUpTo;
     };
     std::vector<Contribution> contributions;
-    QStringList messages; // for the cells that could not be taken, in order
+    std::vector<BadCell> badCells; // the cells that could not be taken, in order
 
 private:
     bool ReadLine(int n, const sheet::RowCells& cells)
@@ -234,7 +238,8 @@ private:
         list_.SetValue(line, LineNo, std::int32_t(n));
         // Columns outside the used range store no cell, so reading A to M reads the used
         // columns among them.
-        RowReader row(list_, messages, n, line);
+        const std::size_t firstBadCell = badCells.size();
+        RowReader row(list_, badCells, n, line);
         for (int c = 0; c <= kLastColumn; ++c)
             row.Read(c, cells.cell(c));
 
@@ -243,11 +248,15 @@ private:
                 list_.SetValue(line, TaxClassName, *name);
 
         if (list_.IsEmpty(line, GoodsName)) {
+            // The row ending the list adds nothing to the totals: its cells are reported
+            // but none of them is counted as left out.
+            for (std::size_t i = firstBadCell; i < badCells.size(); ++i)
+                badCells[i].leftOutOfTotals = false;
             list_.SetLineCount(line);
             stopped_ = true;
             return false;
         }
-        contributions.push_back({line, row.amount, row.rate, messages.size()});
+        contributions.push_back({line, row.amount, row.rate, badCells.size()});
         return true;
     }
 
@@ -259,12 +268,19 @@ private:
     std::exception_ptr failure_;
 };
 
-QString SummaryText(const RunningTotals& totals)
+QString SummaryText(const RunningTotals& totals, const std::vector<BadCell>& badCells)
 {
-    return u"本开票清单合计数\r\n\r\n"
-           u"　含税金额合计："_s + TwoDecimalText(totals.withTax) + u"\r\n"
-           u"不含税金额合计："_s + TwoDecimalText(totals.withoutTax) + u"\r\n"
-           u"　　　税额合计："_s + TwoDecimalText(totals.tax);
+    QString text = u"本开票清单合计数\r\n\r\n"
+                   u"　含税金额合计："_s + TwoDecimalText(totals.withTax) + u"\r\n"
+                   u"不含税金额合计："_s + TwoDecimalText(totals.withoutTax) + u"\r\n"
+                   u"　　　税额合计："_s + TwoDecimalText(totals.tax);
+    // The totals are not those of the sheet when a cell was left out of them; the sentence
+    // appears only then, so a clean sheet gives the summary it always gave.
+    const auto leftOut = std::count_if(badCells.begin(), badCells.end(),
+                                       [](const BadCell& cell) { return cell.leftOutOfTotals; });
+    if (leftOut > 0)
+        text += u"\r\n\r\n有%1个金额或税率单元格数据格式错误，未计入合计（按0计算）。"_s.arg(leftOut);
+    return text;
 }
 
 } // namespace
@@ -341,19 +357,21 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
     // the totals stay absent, and only the messages of the rows up to it are shown.
     RunningTotals totals;
     std::exception_ptr totalsFailure;
-    qsizetype messagesShown = rows.messages.size();
+    std::size_t messagesShown = rows.badCells.size();
     for (const SalesRows::Contribution& c : rows.contributions) {
         try {
             totals.Add(c.amount, c.rate, list.PricesIncludeTax);
         } catch (...) {
             totalsFailure = std::current_exception();
             list.SetLineCount(c.line + 1);
-            messagesShown = c.messagesUpTo;
+            messagesShown = c.badCellsUpTo;
             break;
         }
     }
-    for (qsizetype i = 0; i < messagesShown; ++i)
-        ui.ShowMessage(rows.messages[i]);
+    rows.badCells.erase(rows.badCells.begin() + std::ptrdiff_t(messagesShown), rows.badCells.end());
+    list.BadCells = std::move(rows.badCells);
+    for (const BadCell& cell : list.BadCells)
+        ui.ShowMessage(cell.message);
     if (totalsFailure)
         std::rethrow_exception(totalsFailure);
     rows.rethrowFailure();
@@ -364,7 +382,7 @@ ImportOutcome ImportSalesList(SalesList& list, const QString& readFolder, GoodsD
     update.End();
     view.ShowSalesLevel();
 
-    ui.ShowInformation(SummaryText(totals));
+    ui.ShowInformation(SummaryText(totals, list.BadCells));
     if (totals.withoutTax > limit)
         ui.ShowWarning(u"请注意，这张发票的金额合计数超过了设置的发票开票限额【"_s + limitName + u"】!"_s);
     view.TotalsChanged();

@@ -27,8 +27,9 @@ enum class ImportOutcome {
 // line's classification name. Only when the workbook was read and has goods lines does it
 // ask whether the amounts include tax ("取消" withdraws the import); then it replaces the
 // lines of the SalesList, sums the totals, shows the summary and warns when the limit is
-// exceeded. A bad cell is reported and reading goes on; a failed lookup leaves the name
-// empty. Throws WorkbookLoadError when the workbook cannot be loaded; that, a sheet
+// exceeded. A bad cell is reported, kept with its place in BadCells, and reading goes on;
+// the summary says how many amounts and rates were left out of the totals. A failed lookup
+// leaves the name empty. Throws WorkbookLoadError when the workbook cannot be loaded; that, a sheet
 // without goods lines and a cancelled question leave the list, totals, paths and captions
 // as they were. `readFolder` is where the open dialog starts when SourcePath names no
 // existing file.

@@ -46,6 +46,9 @@ struct HeaderLimits {
     static constexpr int Reviewer = 8;
     static constexpr int Payee = 8;
     static constexpr int CodeVersion = 20;
+    // The remarks (备注) of a VAT special or ordinary invoice: 230 bytes, the figure commonly
+    // given for the invoicing software of the Golden Tax disk edition. No published source of
+    // the maker confirms it; a longer text is refused here rather than cut by the software.
     static constexpr int Remarks = 230;
 };
 

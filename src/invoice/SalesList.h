@@ -1,4 +1,5 @@
 #pragma once
+#include "invoice/BadCell.h"
 #include "invoice/InvoiceHeader.h"
 #include "invoice/InvoiceLine.h"
 
@@ -19,6 +20,9 @@ public:
     std::optional<double> TotalTax;
     QString SourcePath;
     QString OutputPath;
+    // The cells of the imported workbook that could not be taken, in the order their
+    // messages were shown; replaced with the lines by each import.
+    std::vector<BadCell> BadCells;
 
     int LineCount() const { return int(Lines.size()); }
     // n below 0 counts as 0; new lines have every field null.

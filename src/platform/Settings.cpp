@@ -12,6 +12,7 @@ namespace {
 
 const QString kFiles = u"Files"_s;
 const QString kSetup = u"FPSetup"_s;
+const QString kWindow = u"Window"_s;
 
 } // namespace
 
@@ -50,6 +51,24 @@ void SaveSettings(IniFile& settings, const SalesList& list)
     settings.WriteInteger(kSetup, u"CXEZDCF"_s, list.Header.SplitOverLimit ? 1 : 0);
     settings.WriteInteger(kSetup, u"MZZDHS"_s, list.Header.MaxLinesPerInvoice);
     settings.WriteInteger(kSetup, u"XRYHZCXX"_s, list.Header.WritePolicyColumns ? 1 : 0);
+}
+
+WindowPlacement LoadWindowPlacement(const IniFile& settings, int minimumWidth, int minimumHeight)
+{
+    WindowPlacement placement;
+    placement.Width = std::clamp(settings.ReadInteger(kWindow, u"Width"_s, minimumWidth), minimumWidth,
+                                 std::max(minimumWidth, kMaxWindowSide));
+    placement.Height = std::clamp(settings.ReadInteger(kWindow, u"Height"_s, minimumHeight), minimumHeight,
+                                  std::max(minimumHeight, kMaxWindowSide));
+    placement.Maximized = settings.ReadInteger(kWindow, u"Maximized"_s, 0) != 0;
+    return placement;
+}
+
+void SaveWindowPlacement(IniFile& settings, const WindowPlacement& placement)
+{
+    settings.WriteInteger(kWindow, u"Width"_s, placement.Width);
+    settings.WriteInteger(kWindow, u"Height"_s, placement.Height);
+    settings.WriteInteger(kWindow, u"Maximized"_s, placement.Maximized ? 1 : 0);
 }
 
 } // namespace qelvano

@@ -34,4 +34,19 @@ StartFolders LoadSettings(const IniFile& settings, InvoiceHeader& header);
 // the keys after it are not written.
 void SaveSettings(IniFile& settings, const SalesList& list);
 
+// The main window's size when it is not maximised, and whether it is maximised; kept in
+// the section "Window" ("Width", "Height", "Maximized" 0 or 1) apart from the other keys,
+// which stay as they were. Reading gives `minimum` for a missing, unreadable or smaller
+// size, and never more than kMaxWindowSide a side.
+struct WindowPlacement {
+    int Width = 0;
+    int Height = 0;
+    bool Maximized = false;
+};
+inline constexpr int kMaxWindowSide = 16384;
+
+WindowPlacement LoadWindowPlacement(const IniFile& settings, int minimumWidth, int minimumHeight);
+// Throws UserError as SaveSettings does.
+void SaveWindowPlacement(IniFile& settings, const WindowPlacement& placement);
+
 } // namespace qelvano

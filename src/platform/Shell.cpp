@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -10,6 +11,18 @@ namespace qelvano {
 bool SystemShell::OpenDocument(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString CannotOpenMessage(const QString& path)
+{
+    return QStringLiteral("无法打开文件“%1”。\r\n\r\n请确认文件存在，并且这台电脑上装有能打开这类文件的程序。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString CannotCopyTemplateMessage(const QString& target)
+{
+    return QStringLiteral("无法把模板复制到“%1”。\r\n\r\n请确认程序文件夹中有模板文件，并且所选的位置可以写入。")
+        .arg(QDir::toNativeSeparators(target));
 }
 
 bool CopyFileReplacing(const QString& source, const QString& target)

@@ -286,5 +286,35 @@ TEST_F(GoodsWindowTest, AutomaticCodesReportADatabaseFailure)
     EXPECT_EQ(w.salesGrid()->model()->rowCount(), 1);
 }
 
+// In the goods dialog Tab leaves the table for the option and the two buttons; Return in the
+// table saves nothing, Return on "取消" closes the dialog.
+TEST_F(GoodsWindowTest, TheKeyboardReachesTheDialogsButtons)
+{
+    const QString file = writeGoodsFile({u"001~~钢笔~~~~~~0.13~~~~~~~~~~~~~~1060101"_s});
+    TmainForm& w = openWindow();
+    w.show();
+    ui.files = {file};
+    QStringList reached; // the captions of the widgets Tab reaches
+    bool openAfterReturnInTable = false;
+    WhenModal<TForm_shangpin>([&](TForm_shangpin* dialog) {
+        dialog->goodsTable->setFocus();
+        QTest::keyClick(dialog->goodsTable, Qt::Key_Return);
+        openAfterReturnInTable = dialog->isVisible();
+        for (int i = 0; i < 3; ++i) {
+            if (!dialog->focusWidget())
+                break;
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+            auto* button = qobject_cast<QAbstractButton*>(dialog->focusWidget());
+            reached << (button ? button->text() : QString());
+        }
+        QTest::keyClick(dialog->Btn_cancel, Qt::Key_Return);
+    });
+    w.btn_DRSPClick();
+    EXPECT_TRUE(openAfterReturnInTable);
+    EXPECT_EQ(reached, (QStringList{u"覆盖相同名称的商品"_s, u"保存商品"_s, u"取消"_s}));
+    EXPECT_TRUE(ui.texts(Kind::Question).isEmpty()); // nothing saved
+    EXPECT_TRUE(QueryRows(environment.databasePath, u"select 1 from qyspbm"_s).empty());
+}
+
 } // namespace
 } // namespace qelvano::testing

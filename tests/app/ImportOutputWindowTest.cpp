@@ -3,6 +3,8 @@
 // paths are remembered at exit.
 #include "WindowFixture.h"
 
+#include "app/GridSortProxy.h"
+#include "app/GridTableModel.h"
 #include "app/GridView.h"
 #include "invoice/ImportSalesList.h"
 #include "platform/Gbk.h"
@@ -10,6 +12,8 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -346,6 +350,83 @@ TEST_F(ImportOutputWindowTest, SplitChoiceShowsEachLinesInvoiceAndTheSplitBefore
     TmainForm& again = openWindow();
     EXPECT_TRUE(again.Check_CXEZDCF->isChecked());
     EXPECT_EQ(again.Edit_MZZDHS->value(), 1);
+}
+
+// Cells the import could not take are marked where they are, whatever order the grid shows,
+// with the message and the cell's place as the hint; the next import's marks replace them.
+TEST_F(ImportOutputWindowTest, BadCellsAreMarkedInTheGrid)
+{
+    QFile::remove(workbook);
+    QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample-bad-cells.xlsx"), workbook);
+    TmainForm& w = openWindow();
+    w.show();
+    import(w, true);
+    const QStringList messages = ui.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], BadCellMessage(4, 5, false)); // the messages keep their text
+    ASSERT_EQ(ui.texts(Kind::Information).size(), 1);
+    EXPECT_TRUE(ui.texts(Kind::Information)[0].endsWith(u"有2个金额或税率单元格数据格式错误，未计入合计（按0计算）。"_s));
+
+    GridView* grid = w.salesGrid();
+    grid->sortByColumn(GoodsName, Qt::DescendingOrder);
+    const auto shownCell = [&](int line, int column) {
+        return grid->sortProxy()->mapFromSource(grid->tableModel()->index(line, column));
+    };
+    const struct {
+        int line, column;
+        const char* reference;
+        int message;
+    } bad[] = {{3, Amount, "F5", 0}, {4, TaxRate, "G6", 1}, {7, DeductionAmount, "M9", 2}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.reference);
+        const QModelIndex cell = shownCell(b.line, b.column);
+        EXPECT_TRUE(cell.data(Qt::BackgroundRole).value<QColor>().red() > 200);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QHelpEvent hint(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &hint);
+        EXPECT_EQ(QToolTip::text(), messages[b.message] + u"\n单元格："_s + QLatin1StringView(b.reference));
+    }
+    // Good cells of the same lines and columns are not marked.
+    EXPECT_FALSE(shownCell(3, TaxRate).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(shownCell(4, Amount).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(shownCell(0, Amount).data(Qt::BackgroundRole).isValid());
+
+    QFile::remove(workbook);
+    QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx"), workbook);
+    import(w, true);
+    EXPECT_FALSE(shownCell(3, Amount).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(shownCell(3, Amount).data(Qt::ToolTipRole).isValid());
+}
+
+// The remarks field takes what the invoicing software takes, goes into Bz, and, like the
+// buyer data, lives for the run only.
+TEST_F(ImportOutputWindowTest, RemarksGoIntoTheInvoiceForThisRunOnly)
+{
+    std::vector<GoodsRecord> goods;
+    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
+                               u"1060201990000000000"_s}));
+    InsertGoods(environment.databasePath, "qyspbm", goods);
+    TmainForm& w = openWindow();
+    EXPECT_EQ(w.Edit_BZ->text(), QString());
+    TypeText(w.Edit_BZ, QString(116, u'备'));
+    EXPECT_EQ(w.Edit_BZ->text(), QString(115, u'备')); // 230 GBK bytes
+    w.Edit_BZ->clear();
+    TypeText(w.Edit_BZ, u"合同号 HT-001 <甲>"_s);
+    EXPECT_EQ(w.salesList().Header.Remarks, u"合同号 HT-001 <甲>"_s);
+
+    import(w, true);
+    ui.answers = {true};
+    w.btn_ZDFM->click();
+    const QString output = home.makeFolder(u"发票"_s) + u"a.xml"_s;
+    ui.files = {output};
+    w.Btn_Output->click();
+    EXPECT_TRUE(DecodeGbk(ReadFile(output)).contains(u"<Bz>合同号 HT-001 &lt;甲&gt;</Bz>"_s));
+
+    closeWindow();
+    EXPECT_FALSE(DecodeGbk(ReadFile(environment.settingsFile)).contains(u"合同号"_s));
+    EXPECT_EQ(openWindow().Edit_BZ->text(), QString());
 }
 
 } // namespace

@@ -9,14 +9,18 @@
 #include "platform/ShippedFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QHelpEvent>
@@ -35,7 +39,9 @@ TEST_F(WindowTest, FirstStartShowsDefaultsAndTheLayout)
     TmainForm& w = openWindow();
     EXPECT_EQ(w.windowTitle(), u"Qelvano（金税盘版） V1.3.1.0"_s);
     EXPECT_EQ(w.size(), QSize(920, 663));
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // cannot be dragged to another size
+    EXPECT_EQ(w.minimumSize(), QSize(920, 663)); // the smallest it can be dragged to
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(w.isMaximized());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     // "宋体", or a Chinese font this machine has in its place. (Qt's offscreen platform on
     // Windows sees no system fonts at all.)
@@ -191,6 +197,36 @@ TEST_F(WindowTest, HeaderFieldsTakeAtMostTheirLimitInGbkBytes)
     }
 }
 
+// The buyer's tax number is written in capitals however it is typed or pasted; the coding
+// version takes digits and one dot.
+TEST_F(WindowTest, FieldsTakeOnlyTheCharactersTheyHold)
+{
+    TmainForm& w = openWindow();
+    QTest::keyClicks(w.Edit_GFSH, u"91110108ma01"_s);
+    QApplication::clipboard()->setText(u"abcd2x"_s);
+    w.Edit_GFSH->paste();
+    CommitText(w.Edit_GFSH, u"yz"_s);
+    EXPECT_EQ(w.Edit_GFSH->text(), u"91110108MA01ABCD2XYZ"_s);
+    EXPECT_EQ(w.salesList().Header.BuyerTaxNo, u"91110108MA01ABCD2XYZ"_s);
+    // Still at most 25 bytes.
+    QTest::keyClicks(w.Edit_GFSH, u"abcdefgh"_s);
+    EXPECT_EQ(w.Edit_GFSH->text(), u"91110108MA01ABCD2XYZABCDE"_s);
+
+    w.Edit_SPBMBBH->clear();
+    QTest::keyClicks(w.Edit_SPBMBBH, u"v28.0.1a"_s);
+    EXPECT_EQ(w.Edit_SPBMBBH->text(), u"28.01"_s);
+    w.Edit_SPBMBBH->clear();
+    QApplication::clipboard()->setText(u" 33.0 版"_s);
+    w.Edit_SPBMBBH->paste();
+    EXPECT_EQ(w.Edit_SPBMBBH->text(), u"33.0"_s);
+    // A dot typed before the one there is dropped; digits go where the cursor is.
+    w.Edit_SPBMBBH->setCursorPosition(0);
+    QTest::keyClicks(w.Edit_SPBMBBH, u".1"_s);
+    EXPECT_EQ(w.Edit_SPBMBBH->text(), u"133.0"_s);
+    EXPECT_EQ(w.Edit_SPBMBBH->cursorPosition(), 1);
+    EXPECT_EQ(w.salesList().Header.CodeVersion, u"133.0"_s);
+}
+
 TEST_F(WindowTest, ALongerTextFromTheSettingsIsShownWholeAndCanBeShortened)
 {
     IniFile(environment.settingsFile).WriteString(u"FPSetup"_s, u"SPBMBBH"_s, QString(30, u'9'));
@@ -256,23 +292,59 @@ TEST_F(WindowTest, TemplateCopyProposesTheTemplateAndOpensTheCopy)
     EXPECT_EQ(ui.texts(Kind::Error), QStringList());
 }
 
-TEST_F(WindowTest, TemplateCopyWithoutTheTemplateShowsNothingAndOpensNothing)
+// A template that cannot be copied is said so, with the place chosen, and nothing is opened:
+// not even an earlier file of that name.
+TEST_F(WindowTest, TemplateCopyWithoutTheTemplateSaysSoAndOpensNothing)
 {
     TmainForm& w = openWindow();
-    ui.answers = {true};
-    ui.files = {desktop + u"x.xlsx"_s};
-    w.Btn_DirClick();
+    WriteFile(desktop + u"earlier.xlsx"_s, "earlier");
+    for (const QString& name : {u"x.xlsx"_s, u"earlier.xlsx"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        ui = {};
+        ui.answers = {true};
+        ui.files = {desktop + name};
+        w.Btn_DirClick();
+        EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotCopyTemplateMessage(desktop + name)});
+        EXPECT_TRUE(ui.texts(Kind::Error)[0].contains(QDir::toNativeSeparators(desktop + name)));
+        EXPECT_TRUE(shell.opened.isEmpty());
+    }
     EXPECT_FALSE(QFileInfo::exists(desktop + u"x.xlsx"_s));
-    EXPECT_TRUE(shell.opened.isEmpty());
-    EXPECT_EQ(ui.events.size(), 2u);
+    EXPECT_EQ(ReadFile(desktop + u"earlier.xlsx"_s), "earlier");
 }
 
 TEST_F(WindowTest, HelpOpensTheHelpFileBesideTheProgram)
 {
+    WriteFile(exeFolder + HelpFileName(), "<html></html>");
     openWindow().btn_helpClick();
     // "Qelvano操作说明.chm" on Windows; the same help as an HTML file elsewhere.
     EXPECT_EQ(shell.opened, QStringList{exeFolder + HelpFileName()});
     EXPECT_TRUE(ui.events.empty());
+}
+
+// A help file that is missing, or that nothing on the machine opens, and a copied template
+// that nothing opens: a box names the file.
+TEST_F(WindowTest, AFileThatCannotBeOpenedIsNamedInABox)
+{
+    TmainForm& w = openWindow();
+    const QString help = exeFolder + HelpFileName();
+    w.btn_helpClick();
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotOpenMessage(help)});
+    EXPECT_TRUE(ui.texts(Kind::Error)[0].contains(QDir::toNativeSeparators(help)));
+    EXPECT_TRUE(shell.opened.isEmpty()); // a missing file is not handed to the desktop
+
+    WriteFile(help, "<html></html>");
+    WriteFile(exeFolder + u"开票清单模板.xlsx"_s, "xlsx template");
+    shell.nothingOpens = true;
+    ui = {};
+    w.btn_helpClick();
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotOpenMessage(help)});
+    ui = {};
+    ui.answers = {true};
+    ui.files = {desktop + u"清单.xlsx"_s};
+    w.Btn_DirClick();
+    EXPECT_EQ(ReadFile(desktop + u"清单.xlsx"_s), "xlsx template");
+    EXPECT_EQ(ui.texts(Kind::Error), QStringList{CannotOpenMessage(desktop + u"清单.xlsx"_s)});
+    EXPECT_EQ(shell.opened, (QStringList{help, desktop + u"清单.xlsx"_s}));
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowWithoutAQuestion)
@@ -356,6 +428,89 @@ TEST_F(WindowTest, FittedWidthsShowTheWidestCellWhole)
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     // An empty column is as wide as its caption.
     EXPECT_GE(w.salesGrid()->columnWidth(PolicyNote), metrics.horizontalAdvance(u"优惠政策说明"_s));
+}
+
+// Enlarged, the grid takes the room and the header keeps its place; the window cannot be made
+// smaller than it opens; its size and maximised state come back at the next start, within
+// the desktop there is then.
+TEST_F(WindowTest, TheWindowCanBeEnlargedAndKeepsItsSize)
+{
+    TmainForm& w = openWindow();
+    w.show();
+    const QSize gridAtFirst = w.salesGrid()->size();
+    const QRect buyerAtFirst = w.Edit_GFMC->geometry();
+    w.resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(1200, 800));
+    EXPECT_EQ(w.salesGrid()->width(), gridAtFirst.width() + 280);
+    EXPECT_EQ(w.salesGrid()->height(), gridAtFirst.height() + 137);
+    EXPECT_EQ(w.Edit_GFMC->geometry(), buyerAtFirst);
+    EXPECT_EQ(w.Btn_exit->geometry(), QRect(819, 55, 90, 25));
+    w.resize(600, 400);
+    EXPECT_EQ(w.size(), QSize(920, 663));
+    w.resize(1000, 700);
+    closeWindow();
+    const IniFile ini(environment.settingsFile);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Width"_s, 0), 1000);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Height"_s, 0), 700);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Maximized"_s, -1), 0);
+
+    const QSize desktopSize = QGuiApplication::primaryScreen()->availableGeometry().size();
+    TmainForm& again = openWindow();
+    EXPECT_EQ(again.size(), QSize(1000, 700).boundedTo(desktopSize).expandedTo(QSize(920, 663)));
+    EXPECT_FALSE(again.isMaximized());
+    closeWindow();
+
+    // Maximised: it opens maximised and keeps the size it had before for the next time.
+    IniFile(environment.settingsFile).WriteInteger(u"Window"_s, u"Maximized"_s, 1);
+    TmainForm& maximised = openWindow();
+    EXPECT_TRUE(maximised.isMaximized());
+    const QSize normal = maximised.size();
+    maximised.show();
+    QApplication::processEvents();
+    closeWindow();
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Maximized"_s, -1), 1);
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Width"_s, 0), normal.width());
+    EXPECT_EQ(ini.ReadInteger(u"Window"_s, u"Height"_s, 0), normal.height());
+}
+
+// Tab goes through the window in reading order, the grid being one stop and the read-only
+// fields passed over; Return on a focused button presses it; F1 opens the help.
+TEST_F(WindowTest, TheKeyboardReachesEveryFieldInReadingOrder)
+{
+    TmainForm& w = openWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    FillLines(w, {{u"甲"_s, 1}, {u"乙"_s, 2}});
+    WriteFile(exeFolder + HelpFileName(), "<html></html>");
+    const std::vector<QWidget*> expected = {
+        w.Btn_Dir,    w.btn_DRSP,     w.btn_Check,     w.Btn_Output,  w.btn_CZBM,      w.btn_help,
+        w.btn_ZDFM,   w.Btn_exit,     w.Edit_GFMC,     w.Edit_GFSH,   w.Edit_GFDZDH,   w.Edit_YHZH,
+        w.Edit_BZ,    w.Edit_FHR,     w.Edit_SKR,      w.Combo_KPXE,  w.Edit_SPBMBBH,  w.Check_CXEZDCF,
+        w.Edit_MZZDHS, w.Check_XRYHZCXX, w.Combo_KPWJGS, w.salesGrid(), w.Btn_import};
+    w.Btn_import->setFocus();
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == next || next->isAncestorOf(focused))
+            << (focused ? focused->metaObject()->className() : "nothing") << " instead of "
+            << next->metaObject()->className() << " " << next->objectName().toStdString();
+    }
+    // Shift+Tab goes back out of the grid.
+    w.salesGrid()->setFocus();
+    QTest::keyClick(w.salesGrid(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w.Combo_KPWJGS);
+
+    w.btn_help->setFocus();
+    QTest::keyClick(w.btn_help, Qt::Key_Return);
+    EXPECT_EQ(shell.opened, QStringList{exeFolder + HelpFileName()});
+    QTest::keyClick(w.Edit_GFMC, Qt::Key_F1);
+    EXPECT_EQ(shell.opened.size(), 2);
+    // Return in a field presses nothing.
+    QTest::keyClick(w.Edit_GFMC, Qt::Key_Return);
+    EXPECT_EQ(shell.opened.size(), 2);
+    EXPECT_TRUE(ui.events.empty());
 }
 
 } // namespace

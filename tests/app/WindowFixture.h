@@ -24,10 +24,11 @@ namespace qelvano::testing {
 class RecordingShell : public Shell {
 public:
     QStringList opened;
+    bool nothingOpens = false; // as on a machine without a program for the file's type
     bool OpenDocument(const QString& path) override
     {
         opened << path;
-        return true;
+        return !nothingOpens;
     }
 };
 

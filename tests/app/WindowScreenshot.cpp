@@ -1,10 +1,12 @@
-// Takes the picture of the main window shown in the README: the sample sales list imported,
+// Takes the pictures of the main window shown in the README: the sample sales list imported,
 // buyer and issuing data filled in. Run by docs/make-screenshot.sh under Xvfb.
-//   window_screenshot OUTPUT.png [--split | --digital | --findings | --code-search]
+//   window_screenshot OUTPUT.png [--split | --digital | --findings | --code-search | --bad-cells | --large]
 //     --split: splitting on, at most 4 lines an invoice;
 //     --digital: the digital platform's workbook chosen as the file format;
 //     --findings: the findings shown before "生成开票文件" (the dialog alone);
-//     --code-search: "查找编码" for two selected lines, "旅游" typed (the dialog alone).
+//     --code-search: "查找编码" for two selected lines, "旅游" typed (the dialog alone);
+//     --bad-cells: the sample with three cells typed wrong, one marked cell's hint shown;
+//     --large: the window enlarged to 1240×860.
 #include "app/AppStyle.h"
 #include "app/CodeSearchDialog.h"
 #include "app/FindingsDialog.h"
@@ -21,7 +23,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableWidget>
@@ -29,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <functional>
 #include <type_traits>
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -73,8 +78,12 @@ int main(int argc, char* argv[])
     const QByteArray mode = argc == 3 ? QByteArray(argv[2]) : QByteArray();
     const bool split = mode == "--split";
     const bool digital = mode == "--digital";
-    if (argc > 3 || (argc == 3 && !split && !digital && mode != "--findings" && mode != "--code-search") || argc < 2) {
-        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split | --digital | --findings | --code-search]\n");
+    const bool badCells = mode == "--bad-cells";
+    const bool large = mode == "--large";
+    if (argc > 3 || argc < 2
+        || (argc == 3 && !split && !digital && !badCells && !large && mode != "--findings" && mode != "--code-search")) {
+        std::fprintf(stderr, "usage: window_screenshot OUTPUT.png [--split | --digital | --findings | --code-search | "
+                             "--bad-cells | --large]\n");
         return 2;
     }
     QTemporaryDir program;
@@ -85,7 +94,9 @@ int main(int argc, char* argv[])
     environment.databasePath = program.filePath(u"data.dll"_s);
     QFile::copy(QStringLiteral(QELVANO_BIN_DIR "/data.dll"), environment.databasePath);
     const QString workbook = program.filePath(u"办公用品销货清单.xlsx"_s);
-    QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx"), workbook);
+    QFile::copy(badCells ? QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample-bad-cells.xlsx")
+                         : QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx"),
+                workbook);
 
     qelvano::testing::ScriptedInteraction ui;
     NoShell shell;
@@ -97,6 +108,10 @@ int main(int argc, char* argv[])
     window.Edit_YHZH->setText(u"中国工商银行北京中关村支行 0200001234567890123"_s);
     window.Edit_FHR->setText(u"李四"_s);
     window.Edit_SKR->setText(u"王五"_s);
+    if (large) {
+        window.resize(1240, 860);
+        window.Edit_BZ->setText(u"合同号 HT-2026-0158，分两批交货"_s);
+    }
     if (split) {
         window.Check_CXEZDCF->setChecked(true);
         window.Edit_MZZDHS->setValue(4);
@@ -129,7 +144,28 @@ int main(int argc, char* argv[])
         GrabWhenShown<qelvano::CodeSearchDialog>(path, saved);
         window.btn_CZBM->click();
     } else {
-        saved = window.grab().save(path);
+        QPixmap picture = window.grab();
+        if (badCells) {
+            // The hint of the marked rate, drawn where it shows (a hint is a window of its own,
+            // which grabbing the main window leaves out).
+            qelvano::GridView* grid = window.salesGrid();
+            const QModelIndex cell = grid->sortProxy()->mapFromSource(grid->tableModel()->index(4, qelvano::TaxRate));
+            const QPoint at = grid->visualRect(cell).center();
+            QHelpEvent hint(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &hint);
+            for (int i = 0; i < 20; ++i)
+                QApplication::processEvents();
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible()) {
+                    // Moved left as far as needed for the whole hint to be in the picture.
+                    QPoint place = window.mapFromGlobal(top->mapToGlobal(QPoint()));
+                    place.setX(std::min(place.x(), window.width() - top->width() - 4));
+                    QPainter painter(&picture);
+                    painter.drawPixmap(place, top->grab());
+                }
+            }
+        }
+        saved = picture.save(path);
     }
     return saved ? 0 : 1;
 }

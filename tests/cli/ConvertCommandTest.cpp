@@ -162,6 +162,30 @@ TEST(ConvertCommand, PolicyColumnsOnlyWhenAskedFor)
     EXPECT_EQ(ReadAll(output), with);
 }
 
+// --remarks fills Bz in GBK within the field's limit; without it Bz stays empty, as before.
+TEST(ConvertCommand, RemarksGoIntoBz)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"a.xml"_s);
+    const QStringList base{Fixture("header-lower.xlsx"), u"--tax-included"_s, u"-o"_s, output};
+    ASSERT_EQ(Convert(base).exitCode, 0);
+    const QByteArray plain = ReadAll(output);
+    EXPECT_TRUE(plain.contains("<Bz></Bz>"));
+
+    const CliRun with = Convert(base + QStringList{u"--remarks"_s, u"合同 A&B"_s});
+    ASSERT_EQ(with.exitCode, 0) << with.err.toStdString();
+    QByteArray expected = plain;
+    expected.replace("<Bz></Bz>", "<Bz>\xba\xcf\xcd\xac A&amp;B</Bz>"); // 合同 in GBK
+    EXPECT_EQ(ReadAll(output), expected);
+
+    // 116 Chinese characters are 232 bytes: refused, the earlier file kept.
+    const CliRun tooLong = Convert(base + QStringList{u"--remarks"_s, QString(116, u'备')});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_TRUE(tooLong.err.contains(u"--remarks"_s)) << tooLong.err.toStdString();
+    EXPECT_EQ(ReadAll(output), expected);
+    EXPECT_EQ(Convert(base + QStringList{u"--remarks"_s, QString(115, u'备')}).exitCode, 0);
+}
+
 TEST(ConvertCommand, HelpIsInChineseAndEnglish)
 {
     const CliRun run = Convert({u"--help"_s});

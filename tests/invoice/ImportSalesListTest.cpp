@@ -31,6 +31,12 @@ QString Summary(const char* withTax, const char* withoutTax, const char* tax)
            QString::fromLatin1(withoutTax) + u"\r\n　　　税额合计："_s + QString::fromLatin1(tax);
 }
 
+// The summary's closing sentence when amount or rate cells could not be taken.
+QString LeftOut(int cells)
+{
+    return u"\r\n\r\n有%1个金额或税率单元格数据格式错误，未计入合计（按0计算）。"_s.arg(cells);
+}
+
 QString Warning(const QString& limit)
 {
     return u"请注意，这张发票的金额合计数超过了设置的发票开票限额【"_s + limit + u"】!"_s;
@@ -128,7 +134,7 @@ TEST_F(ImportTest, SummaryMessagesAndWarningFollowTheWorkbook)
         {"basic.xls", true, 2, ImportOutcome::Imported, 3, {}, Summary("225.35", "196.40", "28.95"), {}},
         {"cell-kinds.xlsx", true, 2, ImportOutcome::Imported, 7,
          {Bad(1, 5, "String"), Bad(2, 6, "String"), Bad(5, 5, "String"), Bad(5, 12, "String"), Bad(6, 5, "Float")},
-         Summary("26.00", "26.00", "0.00"), {}},
+         Summary("26.00", "26.00", "0.00") + LeftOut(4), {}},
         {"header-lower.xlsx", true, 2, ImportOutcome::Imported, 4, {}, Summary("30.00", "26.55", "3.45"), {}},
         {"header-only.xlsx", false, 2, ImportOutcome::NoGoodsLines, 0, {}, {}, {}},
         {"empty-sheet.xlsx", false, 2, ImportOutcome::NoGoodsLines, 0, {}, {}, {}},
@@ -364,6 +370,56 @@ TEST_F(ImportTest, ASheetReachingTheLastCellOfTheGridIsTakenByItsStoredRows)
     EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("339.00", "300.00", "39.00")});
 }
 
+// Each cell that could not be taken keeps its place, so the window can mark it; only the
+// amounts and rates of goods lines count as left out of the totals.
+TEST_F(ImportTest, BadCellsKeepTheirPlaces)
+{
+    struct Expect {
+        int line;
+        int field;
+        const char* reference;
+        bool leftOut;
+    };
+    const struct {
+        const char* file;
+        std::vector<Expect> cells;
+    } cases[] = {
+        {"cell-kinds.xlsx",
+         {{0, Amount, "F2", true}, {1, TaxRate, "G3", true}, {4, Amount, "F6", true}, {4, DeductionAmount, "M6", false},
+          {5, Amount, "F7", true}}},
+        // F4 lies in the row without a goods name that ends the list.
+        {"bad-cells.xlsx", {{0, Amount, "F2", true}, {1, DeductionAmount, "M3", false}, {2, Amount, "F4", false}}},
+        {"basic.xlsx", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui = {};
+        list = {};
+        ASSERT_EQ(Import(Fixture(QString::fromLatin1(c.file)), true), ImportOutcome::Imported);
+        ASSERT_EQ(list.BadCells.size(), c.cells.size());
+        const QStringList shown = ui.texts(Kind::Message);
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            const BadCell& cell = list.BadCells[i];
+            EXPECT_EQ(cell.line, c.cells[i].line);
+            EXPECT_EQ(cell.field, c.cells[i].field);
+            EXPECT_EQ(cell.CellReference(), QString::fromLatin1(c.cells[i].reference));
+            EXPECT_EQ(cell.leftOutOfTotals, c.cells[i].leftOut);
+            EXPECT_EQ(cell.message, shown.value(qsizetype(i))); // the messages keep their text
+        }
+    }
+    // The summary counts the one amount left out: the deduction is not summed, nor the ending row.
+    ui = {};
+    list = {};
+    Import(Fixture(u"bad-cells.xlsx"_s), true);
+    EXPECT_EQ(list.LineCount(), 2);
+    EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("20.00", "17.70", "2.30") + LeftOut(1)});
+
+    // The next import replaces them with its own.
+    ui = {};
+    Import(Fixture(u"basic.xlsx"_s), true);
+    EXPECT_TRUE(list.BadCells.empty());
+}
+
 // The sheet's rows are taken as the reader decodes them, yet the user sees what a sheet
 // read whole would show: rows stored out of order are taken in order, each bad cell
 // reported once; a file found damaged below its goods lines is only a load failure.
@@ -374,7 +430,7 @@ TEST_F(ImportTest, RowsAreTakenAsFromTheWholeSheet)
     EXPECT_EQ(list.GetText(0, GoodsName), u"甲"_s);
     EXPECT_EQ(list.GetText(1, GoodsName), u"乙"_s);
     EXPECT_EQ(ui.texts(Kind::Message), QStringList{Bad(1, 5, "String")});
-    EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("20.00", "17.70", "2.30")});
+    EXPECT_EQ(ui.texts(Kind::Information), QStringList{Summary("20.00", "17.70", "2.30") + LeftOut(1)});
 
     ui = {};
     list = {};

@@ -180,3 +180,36 @@ TEST_F(SettingsTest, FileFormatAndInvoiceTypeAreSavedAndRestored)
         EXPECT_EQ(header.InvoiceType, c.typeRead) << (c.stored ? c.stored : "saved");
     }
 }
+
+// The window's size is kept in a section of its own: the other keys keep their bytes, and a
+// size from a hand-edited file is brought within the minimum and the largest side.
+TEST_F(SettingsTest, WindowPlacementIsKeptApartAndWithinBounds)
+{
+    const QByteArray before = "[Files]\r\nRead=/a.xls\r\n[FPSetup]\r\nKPXE=1\r\n";
+    WriteFile(path, before);
+    const WindowPlacement fresh = LoadWindowPlacement(ini, 920, 663);
+    EXPECT_EQ(fresh.Width, 920);
+    EXPECT_EQ(fresh.Height, 663);
+    EXPECT_FALSE(fresh.Maximized);
+
+    SaveWindowPlacement(ini, {1280, 900, true});
+    EXPECT_TRUE(ReadFile(path).startsWith(before));
+    const WindowPlacement saved = LoadWindowPlacement(ini, 920, 663);
+    EXPECT_EQ(saved.Width, 1280);
+    EXPECT_EQ(saved.Height, 900);
+    EXPECT_TRUE(saved.Maximized);
+
+    const struct {
+        const char* width;
+        const char* height;
+        int expectWidth, expectHeight;
+    } odd[] = {{"100", "-5", 920, 663}, {"wide", "", 920, 663}, {"99999999", "0x7fffffff", kMaxWindowSide,
+                                                                 kMaxWindowSide}};
+    for (const auto& o : odd) {
+        ini.WriteString(QStringLiteral("Window"), QStringLiteral("Width"), QString::fromLatin1(o.width));
+        ini.WriteString(QStringLiteral("Window"), QStringLiteral("Height"), QString::fromLatin1(o.height));
+        const WindowPlacement read = LoadWindowPlacement(ini, 920, 663);
+        EXPECT_EQ(read.Width, o.expectWidth) << o.width;
+        EXPECT_EQ(read.Height, o.expectHeight) << o.height;
+    }
+}
