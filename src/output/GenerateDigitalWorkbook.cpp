@@ -3,19 +3,16 @@
 #include "invoice/InvoiceSplit.h"
 #include "invoice/ListCheck.h"
 #include "invoice/SalesList.h"
-#include "invoice/SalesListView.h"
 #include "output/DigitalWorkbook.h"
 #include "output/DigitalWorkbookCheck.h"
 #include "output/DigitalWorkbookRows.h"
 #include "output/InvoiceDocument.h"
-#include "output/XmlFile.h"
-#include "platform/Paths.h"
+#include "output/SaveGeneratedFile.h"
 #include "platform/UserError.h"
 #include "platform/UserInteraction.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -31,13 +28,7 @@ QString TemplateProblem(const QString& templatePath, const QString& reason)
 
 QString ProposedDigitalWorkbookName(const QString& sourcePath)
 {
-    QString name = sourcePath.mid(FolderPart(sourcePath).size());
-    if (name.isEmpty())
-        return {};
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    return name + u"-数电票.xlsx"_s;
+    return ProposedFileName(sourcePath, u"-数电票.xlsx"_s);
 }
 
 QString FindingsText(const std::vector<Finding>& findings, int maxShown)
@@ -96,44 +87,14 @@ GenerateOutcome GenerateDigitalWorkbook(SalesList& list, const QString& writeFol
         return GenerateOutcome::BuildFailed;
     }
 
-    FileDialogOptions options;
-    options.title = u"生成开票文件（数电票批量导入Excel格式）"_s;
-    options.filter = u"Excel工作簿(*.xlsx)|*.xlsx"_s;
-    options.defaultExtension = u"xlsx"_s;
-    options.confirmOverwrite = true;
-    const QString outputFolder = FolderPart(list.OutputPath);
-    options.startFolder = !outputFolder.isEmpty() && QFileInfo(outputFolder).isDir() ? outputFolder : writeFolder;
-    options.proposedName = ProposedDigitalWorkbookName(list.SourcePath);
-
-    const std::optional<QString> chosen = ui.ChooseSaveFile(options);
-    if (!chosen)
-        return GenerateOutcome::Cancelled;
-    // The workbook is never written over the sales list it was made from.
-    const QFileInfo source(list.SourcePath);
-    const QFileInfo target(*chosen);
-    if (!list.SourcePath.isEmpty() && source.exists() && target.exists() && source == target) {
-        ui.ShowError(u"“%1”就是导入的销货清单，不能用开票文件覆盖它，请另选一个文件名。"_s.arg(QDir::toNativeSeparators(*chosen)));
-        return GenerateOutcome::WriteFailed;
-    }
-
-    try {
-        SaveFileSafely(*chosen, [&](QIODevice& file) {
-            if (file.write(workbook) != workbook.size())
-                return ContentWrite::DeviceRefused;
-            if (split.Applies())
-                ui.ShowInformation(SplitSummaryText(split));
-            return ContentWrite::Complete;
-        });
-    } catch (const UserError& error) {
-        ui.ShowError(WithFullStop(error.message()));
-        return GenerateOutcome::WriteFailed;
-    }
-    list.OutputPath = *chosen;
-    view.OutputPathChanged();
-
-    ui.ShowInformation(list.OutputPath
-                       + u"\r\n文件导出成功！\r\n\r\n请登录电子税务局，在批量开票功能中选择导入开票，导入该.xlsx文件并开具数电发票。"_s);
-    return GenerateOutcome::Written;
+    GeneratedFile file;
+    file.bytes = workbook;
+    file.dialogTitle = u"生成开票文件（数电票批量导入Excel格式）"_s;
+    file.filter = u"Excel工作簿(*.xlsx)|*.xlsx"_s;
+    file.extension = u"xlsx"_s;
+    file.proposedName = ProposedDigitalWorkbookName(list.SourcePath);
+    file.importHint = u"请登录电子税务局，在批量开票功能中选择导入开票，导入该.xlsx文件并开具数电发票。"_s;
+    return SaveGeneratedFile(list, writeFolder, file, split, ui, view);
 }
 
 } // namespace qelvano

@@ -82,6 +82,20 @@ TEST_F(GenerateInvoiceFileTest, ReplacesAnExistingFile)
     EXPECT_EQ(ReadAll(target), WorkedExampleBytes());
 }
 
+// A name typed over the workbook the list came from would lose the sales list.
+TEST_F(GenerateInvoiceFileTest, TheSalesListItselfIsNeverReplaced)
+{
+    SalesList list = WorkedExample();
+    list.SourcePath = Path(u"清单.xls"_s);
+    WriteAll(list.SourcePath, "the sales list");
+    ui.files.push_back(list.SourcePath);
+    EXPECT_EQ(Run(list), GenerateOutcome::WriteFailed);
+    EXPECT_EQ(ReadAll(list.SourcePath), QByteArray("the sales list"));
+    EXPECT_TRUE(list.OutputPath.isEmpty());
+    ASSERT_EQ(ui.texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(ui.texts(Kind::Error)[0].contains(u"就是导入的销货清单"_s));
+}
+
 TEST_F(GenerateInvoiceFileTest, SaveDialogIsSetUpFromTheListPaths)
 {
     struct Case {
