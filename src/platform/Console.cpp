@@ -50,7 +50,8 @@ void WriteBytes(std::FILE* stream, QByteArrayView bytes)
     // Line ends as written, the same bytes as on the other systems.
     _setmode(_fileno(stream), _O_BINARY);
 #endif
-    std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stream);
+    if (!bytes.isEmpty()) // an empty view may have no data pointer at all
+        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
