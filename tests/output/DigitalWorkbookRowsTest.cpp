@@ -321,7 +321,7 @@ TEST(DigitalWorkbookCheck, EachRuleIsAFindingNamingLineAndColumn)
         {"nothing to find", [](SalesList&) {}, {}},
         {"goods name of 100 characters", setLine(0, GoodsName, n100), {}},
         {"goods name of 101 characters", setLine(0, GoodsName, n100 + u'名'), {u"1:商品名称:错误"_s}},
-        {"specification of 41", setLine(1, SpecModel, QString(41, u'x')), {u"2:规格型号:错误"_s}},
+        {"model of 41 characters", setLine(1, SpecModel, QString(41, u'x')), {u"2:规格型号:错误"_s}},
         {"unit of 23", setLine(0, Unit, QString(23, u'个')), {u"1:计量单位:错误"_s}},
         {"quantity of 17 characters", setLine(0, Quantity, u"12345678901234567"_s), {u"1:数量:错误"_s}},
         {"price of 17 characters after rounding", setLine(0, UnitPrice, u"123456.12345678901234"_s), {u"1:单价(含税):错误"_s}},
