@@ -2,16 +2,16 @@
 
 #include "cli/ConsoleInteraction.h"
 #include "cli/FormatOptions.h"
+#include "cli/ImportForCommand.h"
 #include "cli/ListOptions.h"
 #include "goods/GoodsDatabase.h"
 #include "goods/OfficialCodeTable.h"
-#include "invoice/ImportSalesList.h"
 #include "invoice/InvoiceHeader.h"
 #include "invoice/ListCheck.h"
 #include "invoice/SalesList.h"
-#include "invoice/SalesListView.h"
 #include "output/DigitalWorkbookCheck.h"
 #include "platform/Paths.h"
+#include "platform/UserError.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -120,18 +120,15 @@ int RunCheck(const QStringList& arguments)
 
     SalesList list;
     list.Header = request.header;
-    SalesListView view;
     CheckInteraction console(request.taxIncluded, QFileInfo(request.workbook).absoluteFilePath(), QString());
     GoodsDatabase goods(request.database);
-    try {
-        ImportSalesList(list, QString(), goods, console, view);
-    } catch (const WorkbookLoadError& error) {
-        console.ShowError(error.message());
+    switch (ImportForCommand(list, goods, console)) {
+    case CommandImport::WorkbookUnreadable:
         return kUnreadable;
-    } catch (const UserError& error) {
-        // A cell the import could not take at all: the list cannot be checked.
-        console.ShowError(WithFullStop(error.message()));
+    case CommandImport::CellNotTaken: // the list cannot be checked
         return kFoundErrors;
+    case CommandImport::Imported:
+        break;
     }
 
     std::vector<Finding> findings;

@@ -2,16 +2,17 @@
 
 #include "cli/ConsoleInteraction.h"
 #include "cli/FormatOptions.h"
+#include "cli/ImportForCommand.h"
 #include "cli/ListOptions.h"
 #include "cli/SameFile.h"
 #include "goods/CodeAssignment.h"
 #include "goods/GoodsDatabase.h"
-#include "invoice/ImportSalesList.h"
 #include "invoice/InvoiceHeader.h"
 #include "invoice/SalesList.h"
 #include "invoice/SalesListView.h"
 #include "output/GenerateInvoiceFile.h"
 #include "platform/Paths.h"
+#include "platform/UserError.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -161,18 +162,16 @@ int RunConvert(const QStringList& arguments)
 
     SalesList list;
     list.Header = request.header;
-    SalesListView view;
     ConsoleInteraction console(request.taxIncluded, QFileInfo(request.workbook).absoluteFilePath(),
                                QFileInfo(request.output).absoluteFilePath());
     GoodsDatabase goods(request.database);
-    try {
-        ImportSalesList(list, QString(), goods, console, view);
-    } catch (const WorkbookLoadError& error) {
-        console.ShowError(error.message());
+    switch (ImportForCommand(list, goods, console)) {
+    case CommandImport::WorkbookUnreadable:
         return kUsageOrLoadError;
-    } catch (const UserError& error) {
-        console.ShowError(WithFullStop(error.message()));
+    case CommandImport::CellNotTaken:
         return kNotWritten;
+    case CommandImport::Imported:
+        break;
     }
 
     // "自动赋码" without its question: lines without a code get one from the catalogue.
@@ -185,6 +184,7 @@ int RunConvert(const QStringList& arguments)
         }
     }
 
+    SalesListView view;
     const GenerateOutcome outcome = GenerateInvoiceFile(list, QString(), console, view);
     return outcome == GenerateOutcome::Written ? kWritten : kNotWritten;
 }
