@@ -2,6 +2,7 @@
 // the offscreen platform, beside the search of the code table alone in the same run; the
 // difference is what the table costs. Queries of one to nine characters.
 //   QT_QPA_PLATFORM=offscreen bin/code_search_dialog_bench   (reads bin/data.dll)
+#include "MeasuredRuns.h"
 #include "app/CodeSearchDialog.h"
 #include "goods/OfficialCodeTable.h"
 
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace qelvano;
@@ -43,31 +43,20 @@ void BM_SearchOnly(benchmark::State& state, const char* text)
         benchmark::DoNotOptimize(Table().Search(query, CodeSearchDialog::kShownCodes + 1));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                ms_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations) * 1000;
+void Summarize(const bench::MeasuredRuns& measured)
+{
+    std::printf("\nOne keystroke in the dialog (search and table) beside the search alone; goal under 50 ms\n");
+    for (const char* q : kQueries) {
+        const auto k = measured.find(std::string("Keystroke/") + q);
+        const auto s = measured.find(std::string("SearchOnly/") + q);
+        if (k == measured.end() || s == measured.end())
+            continue;
+        const double keystrokeMs = k->second.secondsPerIteration * 1000;
+        const double searchMs = s->second.secondsPerIteration * 1000;
+        std::printf("%-12s keystroke %8.3f ms, search alone %8.3f ms, ratio %5.2fx, goal %s\n", q, keystrokeMs, searchMs,
+                    keystrokeMs / searchMs, keystrokeMs < 50 ? "met" : "MISSED");
     }
-    void Summarize() const
-    {
-        std::printf("\nOne keystroke in the dialog (search and table) beside the search alone; goal under 50 ms\n");
-        for (const char* q : kQueries) {
-            const auto k = ms_.find(std::string("Keystroke/") + q);
-            const auto s = ms_.find(std::string("SearchOnly/") + q);
-            if (k == ms_.end() || s == ms_.end())
-                continue;
-            std::printf("%-12s keystroke %8.3f ms, search alone %8.3f ms, ratio %5.2fx, goal %s\n", q, k->second,
-                        s->second, k->second / s->second, k->second < 50 ? "met" : "MISSED");
-        }
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
+}
 
 } // namespace
 
@@ -82,12 +71,5 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Summarize();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndCompare(argc, argv, Summarize);
 }

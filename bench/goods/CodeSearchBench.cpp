@@ -4,6 +4,7 @@
 // connection opened once, taking the first rows it meets without ranking them.
 //
 // Run it from the build folder: `bin/code_search_bench` (reads bin/data.dll, as shipped).
+#include "MeasuredRuns.h"
 #include "goods/OfficialCodeTable.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -86,36 +86,23 @@ void BM_LikeScan(benchmark::State& state, const char* text)
     state.counters["found"] = double(found);
 }
 
-// Prints the console table, then each query's search against its baseline and the goal.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                ms_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations) * 1000;
+// Each query's search against its baseline and the goal.
+void Summarize(const bench::MeasuredRuns& measured)
+{
+    std::printf("\nSearch per keystroke (ms), beside a plain LIKE scan of the whole table; goal under %.0f ms\n", kGoalMs);
+    std::printf("%-18s %-22s %10s %10s %8s  %s\n", "query", "text", "search", "LIKE scan", "ratio", "goal");
+    for (const Query& q : kQueries) {
+        const auto search = measured.find(std::string("Search/") + q.label);
+        const auto scan = measured.find(std::string("LikeScan/") + q.label);
+        if (search == measured.end() || scan == measured.end())
+            continue;
+        const double searchMs = search->second.secondsPerIteration * 1000;
+        const double scanMs = scan->second.secondsPerIteration * 1000;
+        std::printf("%-18s %-22s %10.3f %10.3f %7.2fx  %s\n", q.label, q.text, searchMs, scanMs, searchMs / scanMs,
+                    searchMs < kGoalMs ? "met" : "MISSED");
     }
-
-    void Summarize() const
-    {
-        std::printf("\nSearch per keystroke (ms), beside a plain LIKE scan of the whole table; goal under %.0f ms\n",
-                    kGoalMs);
-        std::printf("%-18s %-22s %10s %10s %8s  %s\n", "query", "text", "search", "LIKE scan", "ratio", "goal");
-        for (const Query& q : kQueries) {
-            const auto search = ms_.find(std::string("Search/") + q.label);
-            const auto scan = ms_.find(std::string("LikeScan/") + q.label);
-            if (search == ms_.end() || scan == ms_.end())
-                continue;
-            std::printf("%-18s %-22s %10.3f %10.3f %7.2fx  %s\n", q.label, q.text, search->second, scan->second,
-                        search->second / scan->second, search->second < kGoalMs ? "met" : "MISSED");
-        }
-        std::printf("(ratio: search time over the scan's; under 1 is faster than the scan)\n");
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
+    std::printf("(ratio: search time over the scan's; under 1 is faster than the scan)\n");
+}
 
 } // namespace
 
@@ -129,12 +116,5 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Summarize();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndCompare(argc, argv, Summarize);
 }

@@ -11,6 +11,7 @@
 #include "goods/GoodsStatements.h"
 #include "platform/Gbk.h"
 #include "support/GoodsDatabaseFile.h"
+#include "MeasuredRuns.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -261,70 +261,40 @@ BENCHMARK(BM_FindGoodsByName)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 BENCHMARK(BM_FindGoodsByName_Batched)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FindGoodsByName_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Prints the console table, then each target against its baseline and its goal.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const auto items = run.counters.find("items_per_second");
-            results_[run.run_name.function_name] = {run.real_accumulated_time / double(run.iterations),
-                                              items == run.counters.end() ? 0.0 : double(items->second)};
-        }
+// Each target against its baseline and its goal.
+void Compare(const bench::MeasuredRuns& measured, const char* what, const std::string& target,
+             const std::string& baseline, int a, int b, double goalSeconds, double goalRatio)
+{
+    const auto t = measured.find(target);
+    const auto base = measured.find(baseline);
+    std::printf(what, a, b);
+    if (t == measured.end() || base == measured.end()) {
+        std::printf(": not measured\n");
+        return;
     }
+    const double ratio = t->second.itemsPerSecond / base->second.itemsPerSecond;
+    std::printf(": %.3f s (goal under %.1f s: %s); baseline %.0f items/s, this %.0f items/s: %.1fx",
+                t->second.secondsPerIteration, goalSeconds, t->second.secondsPerIteration < goalSeconds ? "met" : "MISSED",
+                base->second.itemsPerSecond, t->second.itemsPerSecond, ratio);
+    if (goalRatio > 0)
+        std::printf(" (goal at least %.0fx: %s)", goalRatio, ratio >= goalRatio ? "met" : "MISSED");
+    std::printf("\n");
+}
 
-    void Summarize() const
-    {
-        std::printf("\n");
-        Compare("Import of %d goods into %d (read, stage, merge)", "BM_ImportGoodsFile", "BM_ImportGoodsFile_Baseline",
-                kFileGoods, kCatalogueSize, 2.0, 20.0);
-        Compare("%d lookups by name in %d goods", "BM_FindGoodsByName", "BM_FindGoodsByName_Baseline", kLookups,
-                kCatalogueSize, 1.0, 0.0);
-        Compare("%d lookups by name in %d goods, one read transaction", "BM_FindGoodsByName_Batched",
-                "BM_FindGoodsByName_Baseline", kLookups, kCatalogueSize, 1.0, 0.0);
-    }
-
-private:
-    struct Result {
-        double secondsPerIteration;
-        double itemsPerSecond;
-    };
-
-    void Compare(const char* what, const std::string& target, const std::string& baseline, int a, int b,
-                 double goalSeconds, double goalRatio) const
-    {
-        const auto t = results_.find(target);
-        const auto base = results_.find(baseline);
-        std::printf(what, a, b);
-        if (t == results_.end() || base == results_.end()) {
-            std::printf(": not measured\n");
-            return;
-        }
-        const double ratio = t->second.itemsPerSecond / base->second.itemsPerSecond;
-        std::printf(": %.3f s (goal under %.1f s: %s); baseline %.0f items/s, this %.0f items/s: %.1fx",
-                    t->second.secondsPerIteration, goalSeconds, t->second.secondsPerIteration < goalSeconds ? "met" : "MISSED",
-                    base->second.itemsPerSecond, t->second.itemsPerSecond, ratio);
-        if (goalRatio > 0)
-            std::printf(" (goal at least %.0fx: %s)", goalRatio, ratio >= goalRatio ? "met" : "MISSED");
-        std::printf("\n");
-    }
-
-    std::map<std::string, Result> results_;
-};
+void Summarize(const bench::MeasuredRuns& measured)
+{
+    std::printf("\n");
+    Compare(measured, "Import of %d goods into %d (read, stage, merge)", "BM_ImportGoodsFile",
+            "BM_ImportGoodsFile_Baseline", kFileGoods, kCatalogueSize, 2.0, 20.0);
+    Compare(measured, "%d lookups by name in %d goods", "BM_FindGoodsByName", "BM_FindGoodsByName_Baseline", kLookups,
+            kCatalogueSize, 1.0, 0.0);
+    Compare(measured, "%d lookups by name in %d goods, one read transaction", "BM_FindGoodsByName_Batched",
+            "BM_FindGoodsByName_Baseline", kLookups, kCatalogueSize, 1.0, 0.0);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Summarize();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndCompare(argc, argv, Summarize);
 }

@@ -37,6 +37,16 @@ protected:
         workbook = workbooks + u"办公用品.xlsx"_s;
         QFile::copy(QStringLiteral(QELVANO_FIXTURES_DIR "/app/sample.xlsx"), workbook);
     }
+    // Codes in the catalogue for the sample's lines that have none, so that after "自动赋码"
+    // the invoice can be written.
+    void CatalogueTheSampleLinesWithoutCode()
+    {
+        std::vector<GoodsRecord> goods;
+        for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
+            goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
+                                   u"1060201990000000000"_s}));
+        InsertGoods(environment.databasePath, "qyspbm", goods);
+    }
     // Clicks "导入销货清单" and answers the tax question.
     void import(TmainForm& w, bool taxIncluded)
     {
@@ -244,12 +254,7 @@ TEST_F(ImportOutputWindowTest, AFieldThatIsNotANumberIsNamedInChinese)
 
 TEST_F(ImportOutputWindowTest, TheInvoiceFileStartsWhereItShouldAndKeepsTheOrderOfTheList)
 {
-    // Codes for the lines that have none, so the invoice can be written.
-    std::vector<GoodsRecord> goods;
-    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
-        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
-                               u"1060201990000000000"_s}));
-    InsertGoods(environment.databasePath, "qyspbm", goods);
+    CatalogueTheSampleLinesWithoutCode();
     TmainForm& w = openWindow();
 
     // Nothing imported: only the error box.
@@ -299,11 +304,7 @@ TEST_F(ImportOutputWindowTest, TheInvoiceFileStartsWhereItShouldAndKeepsTheOrder
 
 TEST_F(ImportOutputWindowTest, SplitChoiceShowsEachLinesInvoiceAndTheSplitBeforeWriting)
 {
-    std::vector<GoodsRecord> goods;
-    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
-        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
-                               u"1060201990000000000"_s}));
-    InsertGoods(environment.databasePath, "qyspbm", goods);
+    CatalogueTheSampleLinesWithoutCode();
     TmainForm& w = openWindow();
     EXPECT_FALSE(w.Check_CXEZDCF->isChecked());
     EXPECT_EQ(w.Edit_MZZDHS->value(), 0);
@@ -403,11 +404,7 @@ TEST_F(ImportOutputWindowTest, BadCellsAreMarkedInTheGrid)
 // buyer data, lives for the run only.
 TEST_F(ImportOutputWindowTest, RemarksGoIntoTheInvoiceForThisRunOnly)
 {
-    std::vector<GoodsRecord> goods;
-    for (const char16_t* name : {u"文件柜", u"A4复印纸", u"笔记本电脑", u"硒鼓", u"会议桌", u"档案盒"})
-        goods.push_back(Goods({u"G"_s, QString::fromUtf16(name), {}, {}, u"0.13"_s, {}, {}, {}, {}, {}, {},
-                               u"1060201990000000000"_s}));
-    InsertGoods(environment.databasePath, "qyspbm", goods);
+    CatalogueTheSampleLinesWithoutCode();
     TmainForm& w = openWindow();
     EXPECT_EQ(w.Edit_BZ->text(), QString());
     TypeText(w.Edit_BZ, QString(116, u'备'));
